@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+
+namespace engine {
+
+// Owning pointer to a Ref: retains while it holds the object, releases when it lets go.
+template <typename T>
+class RefPtr {
+public:
+    RefPtr() = default;
+    RefPtr(std::nullptr_t) {}
+    // Shares ownership of an object that somebody else already owns.
+    explicit RefPtr(T* object) : m_object(object)
+    {
+        if (m_object) {
+            m_object->retain();
+        }
+    }
+    RefPtr(const RefPtr& other) : RefPtr(other.m_object) {}
+    RefPtr(RefPtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
+    template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    RefPtr(const RefPtr<U>& other) : RefPtr(other.get())
+    {
+    }
+    template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    RefPtr(RefPtr<U>&& other) noexcept : m_object(other.leak())
+    {
+    }
+    ~RefPtr() { reset(); }
+
+    RefPtr& operator=(const RefPtr& other)
+    {
+        RefPtr(other).swap(*this);
+        return *this;
+    }
+    RefPtr& operator=(RefPtr&& other) noexcept
+    {
+        RefPtr(std::move(other)).swap(*this);
+        return *this;
+    }
+
+    // Takes over the count of one that a freshly constructed object carries.
+    static RefPtr adopt(T* object)
+    {
+        RefPtr p;
+        p.m_object = object;
+        return p;
+    }
+
+    void reset()
+    {
+        if (m_object) {
+            std::exchange(m_object, nullptr)->release();
+        }
+    }
+    // Gives up ownership without releasing; the caller takes over the count.
+    [[nodiscard]] T* leak() { return std::exchange(m_object, nullptr); }
+    void swap(RefPtr& other) noexcept { std::swap(m_object, other.m_object); }
+
+    T* get() const { return m_object; }
+    T* operator->() const { return m_object; }
+    T& operator*() const { return *m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
+    operator T*() const { return m_object; }
+
+private:
+    T* m_object = nullptr;
+};
+
+// Constructs a T, runs its initialiser, and yields null when initialisation fails:
+//   static RefPtr<Sprite> create(...) { return makeRef<Sprite>([&](Sprite& s) { return s.init(...); }); }
+template <typename T, typename Init>
+RefPtr<T> makeRef(Init&& init)
+{
+    RefPtr<T> object = RefPtr<T>::adopt(new T());
+    if (!init(*object)) {
+        return nullptr;
+    }
+    return object;
+}
+
+}  // namespace engine
