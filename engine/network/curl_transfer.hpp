@@ -1,0 +1,40 @@
+#pragma once
+
+#include <curl/curl.h>
+
+namespace engine {
+
+class CurlWorker;
+
+// Seconds. A transfer must have a connect timeout and at least one of the other two, so that
+// none can hang forever; 0 means "no such limit".
+struct CurlTimeouts {
+    double connectSeconds = 0.0;
+    double totalSeconds = 0.0;
+    double stallSeconds = 0.0;  // fail when no byte arrives for this long
+};
+
+// One transfer driven by a CurlWorker, which owns it from submit() on. Every method runs on the
+// worker thread, and none may throw. Exactly one of these sequences happens:
+//   setUp -> true  -> (transfer runs) -> finished -> deliver
+//   setUp -> false -> deliver                      (the transfer recorded why it could not start)
+//   startFailed -> deliver                         (the worker could not make a handle)
+//   [setUp ->] abandon                             (cancelled, or the worker is shutting down)
+class CurlTransfer {
+public:
+    virtual ~CurlTransfer() = default;
+
+    virtual CurlTimeouts timeouts() const = 0;
+    // Sets this transfer's own options (URL, method, body, callbacks) on a fresh handle. The
+    // worker applies its transfer policy afterwards, so nothing set here can weaken it.
+    virtual bool setUp(CURL* easy, CurlWorker& worker) = 0;
+    virtual void startFailed(const char* reason) = 0;
+    // The handle is done; read what it got. The worker cleans the handle up next (which writes
+    // a cookie jar) and then calls deliver().
+    virtual void finished(CURL* easy, CURLcode result) = 0;
+    // Hands the result on, normally by posting to the main thread.
+    virtual void deliver() = 0;
+    virtual void abandon() {}
+};
+
+}  // namespace engine

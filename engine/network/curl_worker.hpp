@@ -1,0 +1,71 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/network/curl_transfer.hpp"
+
+namespace engine {
+
+// Calls curl_global_init once per process (thread-safe); curl_global_cleanup is left to exit.
+void ensureCurlGlobalInit();
+
+// The options every transfer gets, set last so that nothing can override them: TLS peer and
+// host verification on, http and https only (redirects too, at most 10), no signals, timeouts.
+void applyTransferPolicy(CURL* easy, const CurlTimeouts& timeouts);
+
+// One thread running a curl multi handle: every submitted transfer proceeds at once, and the
+// thread sleeps in curl_multi_poll until a socket is ready, a timer is due or it is woken by
+// submit/cancel. Used by HttpClient and Downloader, each owning one.
+class CurlWorker {
+public:
+    CurlWorker();
+    // Abandons every transfer still running or waiting, then joins the thread. A handle whose
+    // host name is still being resolved can hold this up until the resolver returns.
+    ~CurlWorker();
+    CurlWorker(const CurlWorker&) = delete;
+    CurlWorker& operator=(const CurlWorker&) = delete;
+
+    // Any thread. `id` must be unique for this worker.
+    void submit(uint64_t id, std::unique_ptr<CurlTransfer> transfer);
+    // Any thread. The transfer is abandoned at the worker's next wake-up; unknown ids are ignored.
+    void cancel(uint64_t id);
+
+    // Worker thread only: a share handle holding one cookie jar for the transfers that use it.
+    CURLSH* cookieShare();
+
+private:
+    struct Active {
+        CURL* easy = nullptr;
+        std::unique_ptr<CurlTransfer> transfer;
+    };
+
+    void run();
+    void startIncoming(std::vector<std::pair<uint64_t, std::unique_ptr<CurlTransfer>>>& incoming,
+                       const std::unordered_set<uint64_t>& cancelled);
+    void collectFinished();
+    void abandon(uint64_t id);
+    void abandonAll();
+
+    CURLM* m_multi = nullptr;
+    CURLSH* m_share = nullptr;  // made on first use, worker thread only
+
+    std::mutex m_mutex;  // guards the three fields below
+    bool m_stopping = false;
+    std::vector<std::pair<uint64_t, std::unique_ptr<CurlTransfer>>> m_incoming;
+    std::unordered_set<uint64_t> m_cancelled;
+
+    std::unordered_map<uint64_t, Active> m_active;  // worker thread only
+    std::unordered_map<CURL*, uint64_t> m_idByHandle;
+    std::thread m_thread;
+};
+
+}  // namespace engine
