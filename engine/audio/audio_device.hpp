@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_engine.hpp"
+
+namespace engine {
+
+// SDL's audio and SDL_mixer behind the audio engine: opening, decoding, and one mixer channel
+// ("voice") per sound. Knows nothing of ids or time. Main thread only.
+class AudioDevice {
+public:
+    enum class DecodeStatus { Decoded, Missing, Undecodable };
+    struct DecodeResult {
+        DecodeStatus status = DecodeStatus::Missing;
+        std::shared_ptr<const AudioClip> clip;  // set when Decoded
+    };
+
+    AudioDevice() = default;
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    // With wantSound, tries SDL's configured driver first; when that cannot open a device, or
+    // without wantSound, switches SDL's audio to the "dummy" driver, which lets the mixer decode
+    // while nothing plays. voiceCount mixer channels are allocated.
+    AudioOutput open(bool wantSound, int voiceCount);
+    // Halts every voice and closes the mixer; clips still alive may be freed afterwards.
+    void close();
+    AudioOutput output() const { return m_output; }
+    std::string driverName() const;
+
+    DecodeResult decode(const std::string& path) const;
+
+    // Voices exist only when output() is Device; elsewhere startVoice returns -1 and the rest
+    // ignore -1. The clip must outlive the voice.
+    int startVoice(const AudioClip& clip, bool loop, float volume);
+    void stopVoice(int voice);
+    void pauseVoice(int voice);
+    void resumeVoice(int voice);
+    void setVoiceVolume(int voice, float volume);
+    int busyVoiceCount() const;
+
+private:
+    bool openMixer();
+
+    AudioOutput m_output = AudioOutput::Closed;
+    bool m_ownsAudioSubsystem = false;
+    bool m_switchedToDummy = false;
+    bool m_mixInitialised = false;
+    // Sample format of the open mixer, for turning decoded bytes into seconds.
+    int m_frequency = 0;
+    int m_channels = 0;
+    int m_bytesPerSample = 0;
+    // Which mixer channels hold a sound; a channel stays taken until the engine stops it, even
+    // when the mixer ran out of samples first, so no other sound can claim it early.
+    std::vector<bool> m_voiceTaken;
+};
+
+}  // namespace engine
