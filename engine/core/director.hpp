@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/base/ref_ptr.hpp"
+#include "engine/math/geometry.hpp"
+
+namespace engine {
+
+class ActionManager;    // engine/action/action_manager.hpp
+class EventDispatcher;  // engine/event/event_dispatcher.hpp
+class Renderer;         // engine/render/renderer.hpp
+class Scene;            // engine/scene/scene.hpp
+class Scheduler;        // engine/core/scheduler.hpp
+
+// The process-wide owner of the running scene, the scheduler, the action manager and the event
+// dispatcher, and of the mapping between the design resolution and the window.
+//
+// Screen mapping (fixed height): the design height (640 points) fills the frame; the visible
+// width follows the frame's aspect ratio, visibleWidth = designHeight * frameW / frameH, and the
+// design width is centred in it: visible origin = ((designWidth - visibleWidth) / 2, 0). The
+// win size is the visible size. One design point is getContentScaleFactor() pixels.
+//
+// Scene changes: runWithScene() starts the first scene at once. replaceScene() takes effect in
+// the next drawScene(), after the updates (so a scene may replace itself from its callbacks);
+// with a cross-fade the incoming scene enters at once and is drawn beneath the outgoing one,
+// whose opacity falls from 255 to 0 over the fade; the outgoing scene's listeners are paused
+// during the fade, and it exits and is released when the fade ends, which is also when the
+// incoming scene gets onEnterTransitionDidFinish().
+class Director {
+public:
+    static constexpr float kDesignWidth = 1136.0f;
+    static constexpr float kDesignHeight = 640.0f;
+
+    static Director* getInstance();
+    // The instance if one exists, without making one (for destructors at teardown).
+    static Director* peekInstance();
+    // Tears down the scenes (exit and cleanup), actions, schedules and listeners and forgets the
+    // instance; the next getInstance() makes a fresh one.
+    static void resetInstanceForTests();
+
+    // Null only while the director is being torn down.
+    Scheduler* getScheduler() const;
+    ActionManager* getActionManager() const;
+    EventDispatcher* getEventDispatcher() const;
+
+    // --- scenes (the director retains the scenes it runs)
+    void runWithScene(Scene* scene);
+    // crossFadeSeconds 0 = immediate.
+    void replaceScene(Scene* scene, float crossFadeSeconds = 0.5f);
+    // The scene shown (the incoming one during a cross-fade); null before runWithScene.
+    Scene* getRunningScene() const;
+    // The scene fading out, or null.
+    Scene* getOutgoingScene() const;
+    bool isInTransition() const;
+
+    // --- screen mapping
+    void setDesignResolutionSize(float width, float height);
+    Size getDesignResolutionSize() const { return m_designSize; }
+    // Window size in pixels.
+    void setFrameSize(float pixelsWide, float pixelsHigh);
+    Size getFrameSize() const { return m_frameSize; }
+    // (visible width, design height).
+    Size getWinSize() const { return m_visibleSize; }
+    Size getVisibleSize() const { return m_visibleSize; }
+    Vec2 getVisibleOrigin() const { return m_visibleOrigin; }
+    // Pixels per design point.
+    float getContentScaleFactor() const { return m_contentScaleFactor; }
+
+    // --- frames
+    // Seconds per frame the main loop aims at; 1/60 by default.
+    void setAnimationInterval(double seconds) { m_animationInterval = seconds; }
+    double getAnimationInterval() const { return m_animationInterval; }
+    // One frame of dt seconds: runs the main-thread queue, the actions, the scheduler, a pending
+    // scene change, the cross-fade, and visits the scenes. renderer may be null (no drawing;
+    // transforms and draw order are still computed).
+    void drawScene(Renderer* renderer, float dt);
+    // The dt of the last drawScene.
+    float getDeltaTime() const { return m_deltaTime; }
+    uint64_t getTotalFrames() const { return m_totalFrames; }
+    // The main loop stops calling drawScene while the animation is stopped (in the background).
+    void stopAnimation() { m_animating = false; }
+    void startAnimation() { m_animating = true; }
+    bool isAnimating() const { return m_animating; }
+    // Asks the main loop to finish.
+    void end() { m_ended = true; }
+    bool isEnded() const { return m_ended; }
+
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+private:
+    Director();
+    ~Director();
+
+    void updateScreenMapping();
+    void applyPendingScene();
+    void startScene(Scene* incoming, float crossFadeSeconds);
+    void finishFade();
+    void teardown();
+
+    struct Services;
+    std::unique_ptr<Services> m_services;
+
+    RefPtr<Scene> m_runningScene;
+    RefPtr<Scene> m_outgoingScene;
+    RefPtr<Scene> m_pendingScene;
+    float m_pendingFade = 0.0f;
+    bool m_hasPendingScene = false;
+    double m_fadeDuration = 0.0;
+    double m_fadeElapsed = 0.0;
+
+    Size m_designSize{kDesignWidth, kDesignHeight};
+    Size m_frameSize{kDesignWidth, kDesignHeight};
+    Size m_visibleSize{kDesignWidth, kDesignHeight};
+    Vec2 m_visibleOrigin;
+    float m_contentScaleFactor = 1.0f;
+
+    double m_animationInterval = 1.0 / 60.0;
+    float m_deltaTime = 0.0f;
+    uint64_t m_totalFrames = 0;
+    bool m_animating = true;
+    bool m_ended = false;
+};
+
+}  // namespace engine

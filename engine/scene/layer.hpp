@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/scene/node.hpp"
+
+namespace engine {
+
+// A full-screen node: content size the win size (taken when the layer is made), anchor (0, 0).
+// Screens derive from it and add their listeners and children.
+class Layer : public Node {
+public:
+    static RefPtr<Layer> create();
+    bool init() override;
+
+    Layer() = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/scene/node.hpp"
+
+namespace engine {
+
+// The root of a tree the director runs. Its content size is the win size (taken when the scene
+// is made) and its anchor (0, 0), at the world origin.
+//
+// During a cross-fade the director sets the outgoing scene's fade opacity, which multiplies the
+// displayed opacity of every node in it.
+class Scene : public Node {
+public:
+    static RefPtr<Scene> create();
+    bool init() override;
+
+    // 255 = fully shown. Set by the director during a cross-fade; folded into the displayed
+    // opacity of the whole tree.
+    void setFadeOpacity(uint8_t opacity) { m_fadeOpacity = opacity; }
+    uint8_t getFadeOpacity() const { return m_fadeOpacity; }
+
+    Scene() = default;
+
+protected:
+    uint8_t getRootOpacityFactor() const override { return m_fadeOpacity; }
+
+private:
+    uint8_t m_fadeOpacity = 255;
+};
+
+}  // namespace engine
