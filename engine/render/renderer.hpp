@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/ref_ptr.hpp"
 #include "engine/math/color.hpp"
 #include "engine/math/geometry.hpp"
 
@@ -169,7 +170,7 @@ private:
     // The pending batch.
     std::vector<PixelVertex> m_vertices;
     std::vector<int> m_indices;
-    Texture* m_batchTexture = nullptr;
+    RefPtr<Texture> m_batchTexture;  // held while its quads wait
     BlendMode m_batchBlend = BlendMode::Normal;
 
     int m_geometryCalls = 0;

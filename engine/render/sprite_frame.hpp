@@ -34,6 +34,12 @@ public:
     // The trimmed picture's rectangle inside the original one, origin bottom-left, y up.
     Rect getTrimmedRectInOriginal() const;
 
+    // Texture coordinates (0..1) of the corners of `part`, a rectangle of the upright trimmed
+    // picture in pixels with origin at its bottom-left, y up (the whole picture is
+    // {0, 0, rect.size}). Takes care of rotation.
+    void texCoordsFor(const Rect& part, Vec2& bottomLeft, Vec2& bottomRight, Vec2& topLeft,
+                      Vec2& topRight) const;
+
     SpriteFrame() = default;
 
 private:

@@ -1,0 +1,180 @@
+#include "engine/render/texture.hpp"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <vector>
+
+#include "engine/platform/file_utils.hpp"
+#include "engine/render/renderer.hpp"
+
+namespace engine {
+
+namespace {
+
+// Colours are straight alpha, so a linearly filtered edge mixes in the colour of the fully
+// transparent pixels next to it (usually black, giving dark fringes). Giving those pixels the
+// average colour of their visible neighbours (alpha stays 0) keeps edges clean. Two passes
+// cover the reach of bilinear filtering even when a sprite is drawn smaller.
+void bleedColourIntoTransparentPixels(uint8_t* rgba, int width, int height, int pitch)
+{
+    std::vector<uint8_t> filled(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            filled[size_t(y) * width + x] = rgba[size_t(y) * pitch + size_t(x) * 4 + 3] != 0;
+        }
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<uint8_t> next = filled;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (filled[size_t(y) * width + x]) {
+                    continue;
+                }
+                int r = 0, g = 0, b = 0, n = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= width || ny >= height ||
+                            !filled[size_t(ny) * width + nx]) {
+                            continue;
+                        }
+                        const uint8_t* q = rgba + size_t(ny) * pitch + size_t(nx) * 4;
+                        r += q[0];
+                        g += q[1];
+                        b += q[2];
+                        ++n;
+                    }
+                }
+                if (n > 0) {
+                    uint8_t* p = rgba + size_t(y) * pitch + size_t(x) * 4;
+                    p[0] = uint8_t(r / n);
+                    p[1] = uint8_t(g / n);
+                    p[2] = uint8_t(b / n);
+                    next[size_t(y) * width + x] = 1;
+                }
+            }
+        }
+        filled.swap(next);
+    }
+}
+
+}  // namespace
+
+RefPtr<Texture> Texture::createWithFile(const std::string& filename)
+{
+    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(filename);
+    if (fullPath.empty()) {
+        SDL_Log("texture: %s not found", filename.c_str());
+        return nullptr;
+    }
+    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    if (!loaded) {
+        SDL_Log("texture: cannot decode %s: %s", fullPath.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    RefPtr<Texture> texture =
+        makeRef<Texture>([&](Texture& t) { return t.initWithSurface(loaded); });
+    SDL_FreeSurface(loaded);
+    if (texture) {
+        texture->m_path = fullPath;
+    }
+    return texture;
+}
+
+RefPtr<Texture> Texture::createWithPixels(const uint8_t* rgba, int width, int height)
+{
+    if (!rgba || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!view) {
+        return nullptr;
+    }
+    RefPtr<Texture> texture = makeRef<Texture>([&](Texture& t) { return t.initWithSurface(view); });
+    SDL_FreeSurface(view);
+    return texture;
+}
+
+RefPtr<Texture> Texture::createWithSurface(SDL_Surface* surface)
+{
+    if (!surface) {
+        return nullptr;
+    }
+    return makeRef<Texture>([&](Texture& t) { return t.initWithSurface(surface); });
+}
+
+bool Texture::initWithSurface(SDL_Surface* surface)
+{
+    m_surface = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!m_surface || m_surface->w <= 0 || m_surface->h <= 0) {
+        return false;
+    }
+    m_width = m_surface->w;
+    m_height = m_surface->h;
+    bleedColourIntoTransparentPixels(static_cast<uint8_t*>(m_surface->pixels), m_width, m_height,
+                                     m_surface->pitch);
+    return true;
+}
+
+Texture::~Texture()
+{
+    if (m_uploadedTo) {
+        m_uploadedTo->textureDestroyed(this);
+        SDL_DestroyTexture(m_sdlTexture);
+    }
+    if (m_surface) {
+        SDL_FreeSurface(m_surface);
+    }
+}
+
+const uint8_t* Texture::getPixels() const
+{
+    return m_surface ? static_cast<const uint8_t*>(m_surface->pixels) : nullptr;
+}
+
+void Texture::setLinearFiltering(bool linear)
+{
+    m_linear = linear;
+    if (m_sdlTexture) {
+        SDL_SetTextureScaleMode(m_sdlTexture, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+}
+
+SDL_Texture* Texture::getSdlTexture(Renderer& renderer)
+{
+    if (m_uploadedTo == &renderer) {
+        return m_sdlTexture;
+    }
+    if (m_uploadedTo) {
+        dropUpload(m_uploadedTo);
+    }
+    if (!renderer.getSdlRenderer() || !m_surface) {
+        return nullptr;
+    }
+    m_sdlTexture = SDL_CreateTexture(renderer.getSdlRenderer(), SDL_PIXELFORMAT_RGBA32,
+                                     SDL_TEXTUREACCESS_STATIC, m_width, m_height);
+    if (!m_sdlTexture) {
+        SDL_Log("texture: upload of %dx%d failed: %s", m_width, m_height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(m_sdlTexture, nullptr, m_surface->pixels, m_surface->pitch);
+    SDL_SetTextureScaleMode(m_sdlTexture, m_linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    m_uploadedTo = &renderer;
+    renderer.textureUploaded(this);
+    return m_sdlTexture;
+}
+
+void Texture::dropUpload(Renderer* renderer)
+{
+    if (m_uploadedTo != renderer || !renderer) {
+        return;
+    }
+    renderer->textureDestroyed(this);
+    SDL_DestroyTexture(m_sdlTexture);
+    m_sdlTexture = nullptr;
+    m_uploadedTo = nullptr;
+}
+
+}  // namespace engine
