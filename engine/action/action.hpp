@@ -56,11 +56,17 @@ protected:
     Action() = default;
     ~Action() override;
 
+    // Changes whenever the action is started or stopped. A composite action notes it before
+    // stepping a child and returns at once when it changed, because then a callback of that
+    // child has stopped or restarted the composite itself.
+    unsigned getRunId() const { return m_runId; }
+
 private:
     friend class ActionManager;
 
     Node* m_target = nullptr;  // not owned: the action manager or the stepping owner keeps it
     int m_tag = kInvalidTag;
+    unsigned m_runId = 0;
     bool m_managed = false;  // held by an ActionManager right now
 };
 
