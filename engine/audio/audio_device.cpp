@@ -56,13 +56,20 @@ AudioOutput AudioDevice::open(bool wantSound, int voiceCount)
     }
 
     // The mixer decodes only while it is open, so without a device it is opened on SDL's dummy
-    // driver. SDL_AudioInit switches the driver even if somebody else started SDL's audio.
-    const char* current = SDL_GetCurrentAudioDriver();
-    if (current == nullptr || std::strcmp(current, kDummyDriver) != 0) {
-        SDL_AudioQuit();
-        if (SDL_AudioInit(kDummyDriver) == 0) {
-            m_switchedToDummy = true;
-        }
+    // driver. Our own hold on SDL's audio goes first, so that SDL can start again on that driver.
+    if (m_ownsAudioSubsystem) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_ownsAudioSubsystem = false;
+    }
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, kDummyDriver, SDL_HINT_OVERRIDE);
+        m_ownsAudioSubsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // back to SDL_AUDIODRIVER from the environment
+    } else if (const char* current = SDL_GetCurrentAudioDriver();
+               current == nullptr || std::strcmp(current, kDummyDriver) != 0) {
+        // Somebody else started SDL's audio on another driver: switch it, and back on close().
+        m_othersDriver = current ? current : "";
+        m_switchedOthersAudio = SDL_AudioInit(kDummyDriver) == 0;
     }
     if (SDL_GetCurrentAudioDriver() != nullptr && openMixer()) {
         m_output = AudioOutput::Silent;
@@ -98,15 +105,16 @@ void AudioDevice::close()
     if (m_mixInitialised) {
         Mix_Quit();
     }
-    if (m_switchedToDummy) {
-        SDL_AudioQuit();
-    }
     if (m_ownsAudioSubsystem) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    if (m_switchedOthersAudio) {
+        SDL_AudioInit(m_othersDriver.empty() ? nullptr : m_othersDriver.c_str());
+    }
     m_output = AudioOutput::Closed;
     m_ownsAudioSubsystem = false;
-    m_switchedToDummy = false;
+    m_switchedOthersAudio = false;
+    m_othersDriver.clear();
     m_mixInitialised = false;
     m_frequency = m_channels = m_bytesPerSample = 0;
     m_voiceTaken.clear();

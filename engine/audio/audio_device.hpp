@@ -49,7 +49,9 @@ private:
 
     AudioOutput m_output = AudioOutput::Closed;
     bool m_ownsAudioSubsystem = false;
-    bool m_switchedToDummy = false;
+    // SDL's audio was started by somebody else and switched to the dummy driver by open().
+    bool m_switchedOthersAudio = false;
+    std::string m_othersDriver;
     bool m_mixInitialised = false;
     // Sample format of the open mixer, for turning decoded bytes into seconds.
     int m_frequency = 0;

@@ -189,15 +189,17 @@ int AudioEngine::play2d(const std::string& file, bool loop, float volume)
 {
     Engine& e = state();
     ensureOpen(e);
-    if (countSounding(e) >= e.instanceLimit) {
-        return kInvalidAudioId;
-    }
     Instance instance;
     instance.file = file;
     instance.path = resolve(e, file);
     instance.loop = loop;
     instance.volume = clampVolume(volume);
     AudioDevice::DecodeResult decoded = clipFor(e, instance.path);
+    // Only sounds that really play take one of the places.
+    if (decoded.status == AudioDevice::DecodeStatus::Decoded &&
+        countSounding(e) >= e.instanceLimit) {
+        return kInvalidAudioId;
+    }
     switch (decoded.status) {
         case AudioDevice::DecodeStatus::Decoded:
             instance.clip = std::move(decoded.clip);
