@@ -27,7 +27,9 @@ class Node;
 //
 // Re-entrancy: a callback may schedule and unschedule anything, including itself, pause targets
 // and destroy its target's node. Removed callbacks are never called again (but a running
-// callback finishes); callbacks added during update() are first considered on the next update().
+// callback finishes). Callbacks added during a frame (from beginFrame(), or from update() alone
+// when nobody called beginFrame) are first considered on the next update(), so their time starts
+// with the next frame.
 class Scheduler {
 public:
     using Callback = std::function<void(float)>;
@@ -75,16 +77,24 @@ public:
     void resumeTarget(void* target);
     bool isTargetPaused(const void* target) const;
 
-    // Advances every unpaused callback by dt seconds and calls those that are due.
+    // Opens a frame: what is scheduled from now until update() returns (by actions, by queued
+    // main-thread work) waits for the next frame. The director calls it first in every frame.
+    void beginFrame();
+    // Advances every unpaused callback by dt seconds and calls those that are due; closes the
+    // frame.
     void update(float dt);
 
 private:
     struct Timer;
     struct UpdateEntry;
 
-    bool targetPaused(const void* target) const;
     void notePauseState(const void* target, bool paused);
-    void forgetTargetIfIdle(const void* target);
+    // Fires t once with `elapsed`; false when t is no longer due to run on this frame.
+    bool fire(Timer& t, float elapsed);
+    void addTimer(std::unique_ptr<Timer> timer);
+    void addUpdate(std::unique_ptr<UpdateEntry> entry);
+    void mergePending();
+    // Drops removed entries (outside a frame only).
     void compact();
 
     std::vector<std::unique_ptr<UpdateEntry>> m_updates;  // sorted by (priority, arrival)
@@ -93,7 +103,7 @@ private:
     std::vector<std::unique_ptr<Timer>> m_pendingTimers;
     std::unordered_map<const void*, bool> m_pausedByTarget;  // target -> paused
     uint64_t m_nextArrival = 0;
-    bool m_updating = false;
+    bool m_inFrame = false;
     bool m_needsCompact = false;
 };
 
