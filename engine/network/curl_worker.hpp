@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/network/curl_transfer.hpp"
+#include "engine/network/network_error.hpp"
 
 namespace engine {
 
@@ -20,11 +22,18 @@ void ensureCurlGlobalInit();
 
 // The options every transfer gets, set last so that nothing can override them: TLS peer and
 // host verification on, http and https only (redirects too, at most 10), no signals, timeouts.
+// The stall timeout is not a libcurl option: the worker watches it (see CurlWorker).
 void applyTransferPolicy(CURL* easy, const CurlTimeouts& timeouts);
+
+// What a finished handle's result means for the caller (CURLE_OK is None).
+NetworkError classifyCurlResult(CURLcode result);
 
 // One thread running a curl multi handle: every submitted transfer proceeds at once, and the
 // thread sleeps in curl_multi_poll until a socket is ready, a timer is due or it is woken by
 // submit/cancel. Used by HttpClient and Downloader, each owning one.
+//
+// The worker also watches stall timeouts itself: libcurl's low-speed check averages over a
+// window of several seconds, so after a burst of data it notices silence late.
 class CurlWorker {
 public:
     CurlWorker();
@@ -46,12 +55,20 @@ private:
     struct Active {
         CURL* easy = nullptr;
         std::unique_ptr<CurlTransfer> transfer;
+        // Stall watch: bytes moved (both ways) when last seen to change, and when that was.
+        double stallSeconds = 0.0;
+        curl_off_t lastBytes = -1;
+        std::chrono::steady_clock::time_point lastChange;
     };
 
     void run();
     void startIncoming(std::vector<std::pair<uint64_t, std::unique_ptr<CurlTransfer>>>& incoming,
                        const std::unordered_set<uint64_t>& cancelled);
     void collectFinished();
+    // Ends the transfers that moved no byte for their stall time since they connected.
+    void endStalled();
+    void finish(uint64_t id, CURLcode result);
+    bool watchesStalls() const;
     void abandon(uint64_t id);
     void abandonAll();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <string_view>
 
 namespace engine {
@@ -14,14 +15,15 @@ enum class NetworkError {
     Tls,                  // handshake failed or the peer's certificate did not verify
     UnsupportedProtocol,  // a scheme other than http/https, directly or through a redirect
     TooManyRedirects,
-    ConnectionLost,       // the server closed or reset the connection, or sent nothing
-    BadResponse,          // the server's reply was not valid HTTP
-    FileError,            // the downloader could not write its file
-    HttpStatus,           // the downloader got a complete answer with a status outside 2xx
+    ConnectionLost,  // the server closed or reset the connection, or sent nothing
+    BadResponse,     // the server's reply was not valid HTTP
+    FileError,       // the downloader could not write its file
+    HttpStatus,      // the downloader got a complete answer with a status outside 2xx
     Other,
 };
 
 // A short stable name for logs and test messages ("timed-out", "could-not-connect", ...).
 std::string_view toString(NetworkError error);
+std::ostream& operator<<(std::ostream& out, NetworkError error);
 
 }  // namespace engine

@@ -1,0 +1,320 @@
+#include "engine/network/curl_worker.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/base/assert.hpp"
+#include "engine/base/main_thread_queue.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr long kMaxRedirects = 10;
+// Upper bound of one sleep in curl_multi_poll, milliseconds; submit and cancel wake it early.
+// Shorter while a stall timeout is being watched, which bounds how late a stall is noticed.
+constexpr int kPollMilliseconds = 1000;
+constexpr int kStallPollMilliseconds = 100;
+
+long toMilliseconds(double seconds)
+{
+    return static_cast<long>(std::ceil(seconds * 1000.0));
+}
+
+void logWorkerFault(const char* where)
+{
+    std::fprintf(stderr, "network worker: unexpected failure in %s\n", where);
+}
+
+}  // namespace
+
+void ensureCurlGlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+        ENGINE_ASSERT(code == CURLE_OK, "curl_global_init failed");
+    });
+}
+
+void applyTransferPolicy(CURL* easy, const CurlTimeouts& timeouts)
+{
+    ENGINE_ASSERT(timeouts.connectSeconds > 0.0, "a transfer needs a connect timeout");
+    ENGINE_ASSERT(timeouts.totalSeconds > 0.0 || timeouts.stallSeconds > 0.0,
+                  "a transfer needs a total or a stall timeout");
+
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    // Worker threads must not receive signals (libcurl otherwise uses SIGALRM for DNS timeouts).
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, toMilliseconds(timeouts.connectSeconds));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                     timeouts.totalSeconds > 0.0 ? toMilliseconds(timeouts.totalSeconds) : 0L);
+}
+
+NetworkError classifyCurlResult(CURLcode result)
+{
+    switch (result) {
+        case CURLE_OK:
+            return NetworkError::None;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return NetworkError::CouldNotResolve;
+        case CURLE_COULDNT_CONNECT:
+            return NetworkError::CouldNotConnect;
+        case CURLE_OPERATION_TIMEDOUT:
+            return NetworkError::TimedOut;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            return NetworkError::Tls;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return NetworkError::UnsupportedProtocol;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return NetworkError::TooManyRedirects;
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+            return NetworkError::ConnectionLost;
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_BAD_CONTENT_ENCODING:
+            return NetworkError::BadResponse;
+        case CURLE_WRITE_ERROR:
+            return NetworkError::FileError;
+        default:
+            return NetworkError::Other;
+    }
+}
+
+CurlWorker::CurlWorker()
+{
+    ensureCurlGlobalInit();
+    // Made now so that it outlives this worker's deliveries at exit, whatever the order in which
+    // statics were first used.
+    MainThreadQueue::getInstance();
+    m_multi = curl_multi_init();
+    ENGINE_ASSERT(m_multi != nullptr, "curl_multi_init failed");
+    m_thread = std::thread([this] { run(); });
+}
+
+CurlWorker::~CurlWorker()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    curl_multi_wakeup(m_multi);
+    m_thread.join();
+    curl_multi_cleanup(m_multi);
+    if (m_share) {
+        curl_share_cleanup(m_share);
+    }
+}
+
+void CurlWorker::submit(uint64_t id, std::unique_ptr<CurlTransfer> transfer)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_incoming.emplace_back(id, std::move(transfer));
+    }
+    curl_multi_wakeup(m_multi);
+}
+
+void CurlWorker::cancel(uint64_t id)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_cancelled.insert(id);
+    }
+    curl_multi_wakeup(m_multi);
+}
+
+CURLSH* CurlWorker::cookieShare()
+{
+    if (!m_share) {
+        // Only this worker's thread uses the share, so it needs no lock callbacks.
+        m_share = curl_share_init();
+        if (m_share) {
+            curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+        }
+    }
+    return m_share;
+}
+
+void CurlWorker::run()
+{
+    for (;;) {
+        std::vector<std::pair<uint64_t, std::unique_ptr<CurlTransfer>>> incoming;
+        std::unordered_set<uint64_t> cancelled;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stopping) {
+                break;
+            }
+            incoming.swap(m_incoming);
+            cancelled.swap(m_cancelled);
+        }
+        try {
+            startIncoming(incoming, cancelled);
+            for (uint64_t id : cancelled) {
+                abandon(id);
+            }
+            int running = 0;
+            curl_multi_perform(m_multi, &running);
+            collectFinished();
+            endStalled();
+        } catch (...) {
+            logWorkerFault("the transfer loop");
+        }
+        curl_multi_poll(m_multi, nullptr, 0,
+                        watchesStalls() ? kStallPollMilliseconds : kPollMilliseconds, nullptr);
+    }
+
+    std::vector<std::pair<uint64_t, std::unique_ptr<CurlTransfer>>> incoming;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        incoming.swap(m_incoming);
+    }
+    for (auto& entry : incoming) {
+        entry.second->abandon();
+    }
+    abandonAll();
+}
+
+void CurlWorker::startIncoming(
+    std::vector<std::pair<uint64_t, std::unique_ptr<CurlTransfer>>>& incoming,
+    const std::unordered_set<uint64_t>& cancelled)
+{
+    for (auto& [id, transfer] : incoming) {
+        if (cancelled.count(id)) {
+            transfer->abandon();
+            continue;
+        }
+        CURL* easy = curl_easy_init();
+        if (!easy) {
+            transfer->startFailed("could not create a transfer handle");
+            transfer->deliver();
+            continue;
+        }
+        if (!transfer->setUp(easy, *this)) {
+            curl_easy_cleanup(easy);
+            transfer->deliver();
+            continue;
+        }
+        applyTransferPolicy(easy, transfer->timeouts());
+        if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
+            curl_easy_cleanup(easy);
+            transfer->startFailed("could not start the transfer");
+            transfer->deliver();
+            continue;
+        }
+        const double stallSeconds = transfer->timeouts().stallSeconds;
+        m_idByHandle[easy] = id;
+        m_active[id] = Active{easy, std::move(transfer), stallSeconds, -1, {}};
+    }
+}
+
+void CurlWorker::collectFinished()
+{
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) {
+            continue;
+        }
+        auto handle = m_idByHandle.find(message->easy_handle);
+        if (handle == m_idByHandle.end()) {
+            continue;
+        }
+        finish(handle->second, message->data.result);
+    }
+}
+
+void CurlWorker::finish(uint64_t id, CURLcode result)
+{
+    auto active = m_active.find(id);
+    CURL* easy = active->second.easy;
+    std::unique_ptr<CurlTransfer> transfer = std::move(active->second.transfer);
+    m_idByHandle.erase(easy);
+    m_active.erase(active);
+
+    transfer->finished(easy, result);
+    curl_multi_remove_handle(m_multi, easy);
+    curl_easy_cleanup(easy);
+    transfer->deliver();
+}
+
+void CurlWorker::endStalled()
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<uint64_t> stalled;
+    for (auto& [id, active] : m_active) {
+        if (active.stallSeconds <= 0.0) {
+            continue;
+        }
+        // The connect timeout covers the time before the request could be sent.
+        curl_off_t connected = 0;
+        curl_easy_getinfo(active.easy, CURLINFO_PRETRANSFER_TIME_T, &connected);
+        if (connected <= 0) {
+            continue;
+        }
+        curl_off_t down = 0;
+        curl_off_t up = 0;
+        curl_easy_getinfo(active.easy, CURLINFO_SIZE_DOWNLOAD_T, &down);
+        curl_easy_getinfo(active.easy, CURLINFO_SIZE_UPLOAD_T, &up);
+        if (down + up != active.lastBytes) {
+            active.lastBytes = down + up;
+            active.lastChange = now;
+        } else if (std::chrono::duration<double>(now - active.lastChange).count() >=
+                   active.stallSeconds) {
+            stalled.push_back(id);
+        }
+    }
+    for (uint64_t id : stalled) {
+        finish(id, CURLE_OPERATION_TIMEDOUT);
+    }
+}
+
+bool CurlWorker::watchesStalls() const
+{
+    for (const auto& entry : m_active) {
+        if (entry.second.stallSeconds > 0.0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CurlWorker::abandon(uint64_t id)
+{
+    auto active = m_active.find(id);
+    if (active == m_active.end()) {
+        return;
+    }
+    CURL* easy = active->second.easy;
+    std::unique_ptr<CurlTransfer> transfer = std::move(active->second.transfer);
+    m_idByHandle.erase(easy);
+    m_active.erase(active);
+    curl_multi_remove_handle(m_multi, easy);
+    curl_easy_cleanup(easy);
+    transfer->abandon();
+}
+
+void CurlWorker::abandonAll()
+{
+    while (!m_active.empty()) {
+        abandon(m_active.begin()->first);
+    }
+}
+
+}  // namespace engine

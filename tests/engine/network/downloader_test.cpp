@@ -1,0 +1,302 @@
+#include "engine/network/downloader.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "local_http_server_support.hpp"
+#include "main_queue_pump_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Downloader;
+using engine::DownloadError;
+using engine::DownloadTask;
+using engine::NetworkError;
+using network_test::CannedResponse;
+using network_test::LocalHttpServer;
+using network_test::pumpMainQueueUntil;
+using Behaviour = CannedResponse::Behaviour;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> filesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Records every callback of a downloader in the order they ran.
+struct Recorder {
+    std::vector<DownloadTask> successes;
+    std::vector<DownloadError> errors;
+    std::vector<std::pair<int64_t, int64_t>> progress;
+    bool successAfterProgress = true;
+
+    void attach(Downloader& downloader)
+    {
+        downloader.setOnSuccess([this](const DownloadTask& task) { successes.push_back(task); });
+        downloader.setOnError([this](const DownloadError& error) { errors.push_back(error); });
+        downloader.setOnProgress([this](const DownloadTask&, int64_t received, int64_t expected) {
+            if (!successes.empty()) {
+                successAfterProgress = false;
+            }
+            progress.emplace_back(received, expected);
+        });
+    }
+    size_t results() const { return successes.size() + errors.size(); }
+};
+
+class DownloaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(network_test::drainMainQueue());
+        folder = fs::temp_directory_path() /
+                 ("downloader-test-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        recorder.attach(downloader);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Downloads and runs the main queue until a result came; false when none came in time.
+    bool downloadAndWait(const std::string& url, const fs::path& target,
+                         const std::string& identifier = {})
+    {
+        const size_t before = recorder.results();
+        downloader.download(url, target.string(), identifier);
+        return pumpMainQueueUntil([&] { return recorder.results() > before; });
+    }
+
+    LocalHttpServer server;
+    fs::path folder;
+    Recorder recorder;
+    Downloader downloader;  // declared after what its callbacks touch
+};
+
+TEST_F(DownloaderTest, SuccessWritesTheFileAndReportsTheTask)
+{
+    server.setResponse("/appinfo.json", {.body = R"({"version":3})"});
+    const fs::path target = folder / "appinfo.json";
+    ASSERT_TRUE(downloadAndWait(server.url("/appinfo.json"), target, "config"));
+
+    ASSERT_EQ(recorder.successes.size(), 1u);
+    EXPECT_TRUE(recorder.errors.empty());
+    const DownloadTask& task = recorder.successes[0];
+    EXPECT_EQ(task.requestUrl, server.url("/appinfo.json"));
+    EXPECT_EQ(task.storagePath, target.string());
+    EXPECT_EQ(task.identifier, "config");
+    EXPECT_EQ(readFile(target), R"({"version":3})");
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"appinfo.json"});
+    EXPECT_EQ(downloader.pendingCount(), 0u);
+}
+
+TEST_F(DownloaderTest, SuccessReplacesAnEarlierFile)
+{
+    const fs::path target = folder / "appinfo.json";
+    writeFile(target, "old copy, much longer than the new one");
+    server.setResponse("/new", {.body = "new"});
+    server.setResponse("/empty", {.status = 204});
+
+    ASSERT_TRUE(downloadAndWait(server.url("/new"), target));
+    EXPECT_EQ(readFile(target), "new");
+    ASSERT_TRUE(downloadAndWait(server.url("/empty"), target));
+    EXPECT_EQ(recorder.successes.size(), 2u);
+    EXPECT_EQ(readFile(target), "");
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"appinfo.json"});
+}
+
+// However a download fails, the good file from before stays exactly as it was, no temporary file
+// is left behind, and the error callback says why.
+TEST_F(DownloaderTest, FailedDownloadLeavesTheEarlierFileUntouched)
+{
+    network_test::StalledListener stalled;
+    ASSERT_TRUE(stalled.start());
+    server.setResponse("/missing", {.status = 404, .body = "no such file"});
+    server.setResponse("/broken", {.status = 500, .body = "oops"});
+    server.setResponse("/silent", {.behaviour = Behaviour::NeverRespond});
+    server.setResponse(
+        "/stalls",
+        {.body = std::string(1000, 's'), .announcedLength = 2000, .holdAfterBody = true});
+    server.setResponse("/cut", {.body = std::string(1000, 'c'), .announcedLength = 2000});
+    server.setResponse("/hangup", {.behaviour = Behaviour::CloseImmediately});
+    server.setResponse(
+        "/to-file", {.status = 302, .headers = {{"Location", "file:///nonexistent/appinfo.json"}}});
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(network_test::closedLocalPort()) + "/appinfo.json";
+
+    const struct {
+        const char* name;
+        std::string url;
+        NetworkError error;
+        long status;
+    } cases[] = {
+        {"not found", server.url("/missing"), NetworkError::HttpStatus, 404},
+        {"server error", server.url("/broken"), NetworkError::HttpStatus, 500},
+        {"never answers", server.url("/silent"), NetworkError::TimedOut, 0},
+        {"stops halfway", server.url("/stalls"), NetworkError::TimedOut, 200},
+        {"cut short", server.url("/cut"), NetworkError::ConnectionLost, 200},
+        {"never accepted", stalled.url("/appinfo.json"), NetworkError::TimedOut, 0},
+        {"refused", refused, NetworkError::CouldNotConnect, 0},
+        {"closed without a reply", server.url("/hangup"), NetworkError::ConnectionLost, 0},
+        {"redirect to a file", server.url("/to-file"), NetworkError::UnsupportedProtocol, 302},
+    };
+    downloader.setConnectionTimeout(1.0);
+    downloader.setReadTimeout(1.0);
+    const fs::path target = folder / "appinfo.json";
+    const std::string good = R"({"good":true})";
+    writeFile(target, good);
+
+    for (const auto& c : cases) {
+        const size_t errorsBefore = recorder.errors.size();
+        ASSERT_TRUE(downloadAndWait(c.url, target, c.name)) << c.name << ": no callback";
+        ASSERT_EQ(recorder.errors.size(), errorsBefore + 1) << c.name;
+        const DownloadError& error = recorder.errors.back();
+        EXPECT_EQ(error.error, c.error)
+            << c.name << ": got " << engine::toString(error.error) << " (" << error.message << ")";
+        EXPECT_EQ(error.httpStatus, c.status) << c.name;
+        EXPECT_NE(error.message, "") << c.name;
+        if (c.error == NetworkError::HttpStatus) {
+            EXPECT_NE(error.message.find(std::to_string(c.status)), std::string::npos) << c.name;
+        }
+        EXPECT_EQ(error.task.identifier, c.name);
+        EXPECT_EQ(readFile(target), good) << c.name;
+        EXPECT_EQ(filesIn(folder), std::vector<std::string>{"appinfo.json"}) << c.name;
+    }
+    EXPECT_TRUE(recorder.successes.empty());
+}
+
+TEST_F(DownloaderTest, TotalTimeoutEndsASlowDownload)
+{
+    // Bytes keep coming, so only the total limit can stop it.
+    server.setResponse("/slow", {.body = std::string(40, 'x'),
+                                 .bodyPieces = 40,
+                                 .pauseBetweenPieces = std::chrono::milliseconds(100)});
+    downloader.setTotalTimeout(1.0);
+    const fs::path target = folder / "slow.bin";
+    ASSERT_TRUE(downloadAndWait(server.url("/slow"), target));
+    ASSERT_EQ(recorder.errors.size(), 1u);
+    EXPECT_EQ(recorder.errors[0].error, NetworkError::TimedOut);
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(filesIn(folder).empty());
+}
+
+TEST_F(DownloaderTest, ProgressGrowsToTheFinalSizeBeforeSuccess)
+{
+    const std::string body(64 * 1024, 'p');
+    server.setResponse(
+        "/big",
+        {.body = body, .bodyPieces = 8, .pauseBetweenPieces = std::chrono::milliseconds(20)});
+    ASSERT_TRUE(downloadAndWait(server.url("/big"), folder / "big.bin"));
+    ASSERT_EQ(recorder.successes.size(), 1u);
+    ASSERT_FALSE(recorder.progress.empty());
+    EXPECT_TRUE(recorder.successAfterProgress);
+    int64_t previous = 0;
+    for (const auto& [received, expected] : recorder.progress) {
+        EXPECT_GE(received, previous);
+        EXPECT_TRUE(expected == -1 || expected == static_cast<int64_t>(body.size())) << expected;
+        previous = received;
+    }
+    EXPECT_EQ(recorder.progress.back().first, static_cast<int64_t>(body.size()));
+    EXPECT_EQ(readFile(folder / "big.bin"), body);
+}
+
+TEST_F(DownloaderTest, MissingFolderIsAFileError)
+{
+    server.setResponse("/file", {.body = "content"});
+    ASSERT_TRUE(downloadAndWait(server.url("/file"), folder / "no-such-folder" / "file.txt"));
+    ASSERT_EQ(recorder.errors.size(), 1u);
+    EXPECT_EQ(recorder.errors[0].error, NetworkError::FileError);
+    EXPECT_NE(recorder.errors[0].message.find("no-such-folder"), std::string::npos);
+    EXPECT_TRUE(server.requestsFor("/file").empty());  // nothing fetched for nowhere to put it
+}
+
+TEST_F(DownloaderTest, ConcurrentDownloadsEachWriteTheirOwnFile)
+{
+    constexpr int kDownloads = 6;
+    for (int i = 0; i < kDownloads; ++i) {
+        server.setResponse("/part/" + std::to_string(i),
+                           {.body = "part " + std::to_string(i),
+                            .delay = std::chrono::milliseconds(15 * (kDownloads - i))});
+        downloader.download(server.url("/part/" + std::to_string(i)),
+                            (folder / ("part" + std::to_string(i))).string(), std::to_string(i));
+    }
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return recorder.results() == kDownloads; }));
+    EXPECT_TRUE(recorder.errors.empty());
+    for (const DownloadTask& task : recorder.successes) {
+        EXPECT_EQ(readFile(task.storagePath), "part " + task.identifier);
+    }
+}
+
+// A download stopped while the server holds it: no callback at all, the earlier file kept, and
+// the temporary file gone.
+TEST_F(DownloaderTest, StoppedDownloadsNeverCallBackAndLeaveNoTemporary)
+{
+    enum class Stop { Cancel, CancelAll, Destroy };
+    const Stop cases[] = {Stop::Cancel, Stop::CancelAll, Stop::Destroy};
+    server.setResponse("/held", {.behaviour = Behaviour::NeverRespond});
+    server.setResponse("/quick", {.body = "fresh"});
+    const fs::path target = folder / "appinfo.json";
+    writeFile(target, "good");
+
+    for (Stop stop : cases) {
+        SCOPED_TRACE(static_cast<int>(stop));
+        Recorder own;
+        auto owned = std::make_unique<Downloader>();
+        own.attach(*owned);
+        const size_t seen = server.requestsFor("/held").size();
+        const auto id = owned->download(server.url("/held"), target.string());
+        ASSERT_TRUE(server.waitForRequests("/held", seen + 1));
+        EXPECT_EQ(filesIn(folder).size(), 2u);  // the target and its temporary
+        switch (stop) {
+            case Stop::Cancel:
+                owned->cancel(id);
+                break;
+            case Stop::CancelAll:
+                owned->cancelAll();
+                break;
+            case Stop::Destroy:
+                owned.reset();
+                break;
+        }
+        ASSERT_TRUE(network_test::drainMainQueue());
+        // Cancelling reaches the worker asynchronously; its temporary file goes with it.
+        ASSERT_TRUE(pumpMainQueueUntil([&] { return filesIn(folder).size() == 1u; }));
+        EXPECT_EQ(own.results(), 0u);
+        EXPECT_EQ(readFile(target), "good");
+        if (owned) {
+            EXPECT_EQ(owned->pendingCount(), 0u);
+            owned->download(server.url("/quick"), target.string());
+            ASSERT_TRUE(pumpMainQueueUntil([&] { return own.results() == 1; }));
+            EXPECT_EQ(own.successes.size(), 1u);
+            EXPECT_EQ(readFile(target), "fresh");
+            writeFile(target, "good");
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+#include "engine/network/http_client.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "engine/base/main_thread_queue.hpp"
+#include "local_http_server_support.hpp"
+#include "main_queue_pump_support.hpp"
+
+namespace {
+
+using engine::HttpClient;
+using engine::HttpMethod;
+using engine::HttpRequest;
+using engine::HttpResponse;
+using engine::NetworkError;
+using network_test::CannedResponse;
+using network_test::LocalHttpServer;
+using network_test::pumpMainQueueUntil;
+using Behaviour = CannedResponse::Behaviour;
+
+HttpRequest getRequest(std::string url)
+{
+    HttpRequest request;
+    request.url = std::move(url);
+    return request;
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(network_test::drainMainQueue());
+    }
+
+    // Sends the request and runs the main queue until its callback came (or the bound passed).
+    std::optional<HttpResponse> fetch(HttpRequest request, HttpClient& via)
+    {
+        auto response = std::make_shared<std::optional<HttpResponse>>();
+        via.send(std::move(request), [response](const HttpResponse& r) { *response = r; });
+        pumpMainQueueUntil([response] { return response->has_value(); });
+        return *response;
+    }
+    std::optional<HttpResponse> fetch(HttpRequest request)
+    {
+        return fetch(std::move(request), client);
+    }
+
+    LocalHttpServer server;  // declared first: outlives the client
+    HttpClient client;
+};
+
+TEST_F(HttpClientTest, GetDeliversStatusBodyAndHeaders)
+{
+    server.setResponse("/hello", {.body = "こんにちは", .headers = {{"X-Canned", "yes"}}});
+    HttpRequest request = getRequest(server.url("/hello?lang=ja"));
+    request.tag = "greeting";
+
+    const auto response = fetch(request);
+    ASSERT_TRUE(response);
+    EXPECT_TRUE(response->completed);
+    EXPECT_TRUE(response->succeeded());
+    EXPECT_EQ(response->statusCode, 200);
+    EXPECT_EQ(response->bodyText(), "こんにちは");
+    EXPECT_EQ(response->header("x-canned"), "yes");
+    EXPECT_EQ(response->header("X-Missing"), std::nullopt);
+    EXPECT_EQ(response->error, NetworkError::None);
+    EXPECT_EQ(response->errorText, "");
+    EXPECT_EQ(response->tag, "greeting");
+    EXPECT_EQ(response->effectiveUrl, server.url("/hello?lang=ja"));
+    ASSERT_EQ(server.requestsFor("/hello").size(), 1u);
+    EXPECT_EQ(server.requestsFor("/hello")[0].target, "/hello?lang=ja");
+}
+
+TEST_F(HttpClientTest, AnyHttpStatusIsACompletedTransfer)
+{
+    const struct {
+        int status;
+        bool succeeded;
+    } cases[] = {{200, true}, {201, true}, {204, true}, {404, false}, {500, false}, {503, false}};
+    for (const auto& c : cases) {
+        const std::string path = "/status/" + std::to_string(c.status);
+        server.setResponse(path, {.status = c.status, .body = c.status == 204 ? "" : "page"});
+        const auto response = fetch(getRequest(server.url(path)));
+        ASSERT_TRUE(response) << c.status;
+        EXPECT_TRUE(response->completed) << c.status;
+        EXPECT_EQ(response->statusCode, c.status);
+        EXPECT_EQ(response->succeeded(), c.succeeded) << c.status;
+        EXPECT_EQ(response->error, NetworkError::None) << c.status;
+        EXPECT_EQ(response->errorText, "") << c.status;
+    }
+}
+
+TEST_F(HttpClientTest, MethodBodyAndHeadersReachTheServer)
+{
+    const std::string binary("a\0b\xff\r\n", 6);
+    const std::string large(200 * 1024, 'x');  // large enough for libcurl to want "Expect"
+    const struct {
+        HttpMethod method;
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {HttpMethod::Get, "GET", ""},
+        {HttpMethod::Post, "POST", R"({"transaction_id":"t-1","token":"0a1b"})"},
+        {HttpMethod::Post, "POST", binary},
+        {HttpMethod::Post, "POST", large},
+        {HttpMethod::Post, "POST", ""},
+        {HttpMethod::Put, "PUT", "replacement"},
+        {HttpMethod::Delete, "DELETE", ""},
+    };
+    server.setResponse("/echo", {.status = 201, .body = "stored"});
+    for (const auto& c : cases) {
+        HttpRequest request = getRequest(server.url("/echo"));
+        request.method = c.method;
+        request.body = c.body;
+        request.headers = {"Content-Type: application/json; charset=utf-8", "X-Token: abc"};
+        const size_t before = server.requestsFor("/echo").size();
+
+        const auto response = fetch(request);
+        ASSERT_TRUE(response) << c.name;
+        EXPECT_EQ(response->statusCode, 201) << c.name;
+        const auto received = server.requestsFor("/echo");
+        ASSERT_EQ(received.size(), before + 1) << c.name;
+        const auto& last = received.back();
+        EXPECT_EQ(last.method, c.name);
+        EXPECT_EQ(last.body, c.body) << c.name << " body of " << c.body.size() << " bytes";
+        EXPECT_EQ(last.header("Content-Type"), "application/json; charset=utf-8") << c.name;
+        EXPECT_EQ(last.header("X-Token"), "abc") << c.name;
+        EXPECT_EQ(last.header("Expect"), std::nullopt) << c.name;
+    }
+}
+
+TEST_F(HttpClientTest, HeadGetsHeadersWithoutBody)
+{
+    server.setResponse("/head", {.body = "never read", .headers = {{"ETag", "\"v7\""}}});
+    HttpRequest request = getRequest(server.url("/head"));
+    request.method = HttpMethod::Head;
+    const auto response = fetch(request);
+    ASSERT_TRUE(response);
+    EXPECT_TRUE(response->succeeded());
+    EXPECT_TRUE(response->body.empty());
+    EXPECT_EQ(response->header("etag"), "\"v7\"");
+    EXPECT_EQ(server.requestsFor("/head").at(0).method, "HEAD");
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedAndOnlyTheFinalHeadersKept)
+{
+    server.setResponse("/old", {.status = 302,
+                                .body = "see elsewhere",
+                                .headers = {{"Location", "/new"}, {"X-Hop", "first"}}});
+    server.setResponse("/new", {.body = "moved here"});
+    const auto response = fetch(getRequest(server.url("/old")));
+    ASSERT_TRUE(response);
+    EXPECT_TRUE(response->succeeded());
+    EXPECT_EQ(response->bodyText(), "moved here");
+    EXPECT_EQ(response->effectiveUrl, server.url("/new"));
+    EXPECT_EQ(response->header("Location"), std::nullopt);
+    EXPECT_EQ(response->header("X-Hop"), std::nullopt);
+}
+
+// Every way a transfer can fail without a response: it completes as a failure with a reason,
+// within its timeouts.
+TEST_F(HttpClientTest, FailuresCarryTheirReason)
+{
+    const std::filesystem::path secret =
+        std::filesystem::temp_directory_path() / ("network-secret-" + std::to_string(getpid()));
+    std::ofstream(secret) << "local secret";
+    network_test::StalledListener stalled;
+    ASSERT_TRUE(stalled.start());
+
+    server.setResponse("/silent", {.behaviour = Behaviour::NeverRespond});
+    server.setResponse("/hangup", {.behaviour = Behaviour::CloseImmediately});
+    server.setResponse("/short", {.body = "half", .announcedLength = 4000});
+    server.setResponse("/loop", {.status = 302, .headers = {{"Location", "/loop"}}});
+    server.setResponse("/to-file",
+                       {.status = 302, .headers = {{"Location", "file://" + secret.string()}}});
+    server.setResponse(
+        "/to-ftp",
+        {.status = 302,
+         .headers = {{"Location", "ftp://127.0.0.1:" + std::to_string(server.port()) + "/file"}}});
+    const std::string refused =
+        "http://127.0.0.1:" + std::to_string(network_test::closedLocalPort()) + "/x";
+
+    const struct {
+        const char* name;
+        std::string url;
+        double connectSeconds;
+        double totalSeconds;
+        NetworkError error;
+    } cases[] = {
+        {"server never answers", server.url("/silent"), 10.0, 1.0, NetworkError::TimedOut},
+        {"connection never accepted", stalled.url("/x"), 1.0, 60.0, NetworkError::TimedOut},
+        {"connection refused", refused, 10.0, 30.0, NetworkError::CouldNotConnect},
+        {"closed without a reply", server.url("/hangup"), 10.0, 30.0, NetworkError::ConnectionLost},
+        {"body cut short", server.url("/short"), 10.0, 30.0, NetworkError::ConnectionLost},
+        {"endless redirects", server.url("/loop"), 10.0, 30.0, NetworkError::TooManyRedirects},
+        {"redirect to a file", server.url("/to-file"), 10.0, 30.0,
+         NetworkError::UnsupportedProtocol},
+        {"redirect to ftp", server.url("/to-ftp"), 10.0, 30.0, NetworkError::UnsupportedProtocol},
+        {"file scheme", "file://" + secret.string(), 10.0, 30.0, NetworkError::UnsupportedProtocol},
+        {"ftp scheme", "ftp://127.0.0.1:" + std::to_string(server.port()) + "/", 10.0, 30.0,
+         NetworkError::UnsupportedProtocol},
+    };
+    for (const auto& c : cases) {
+        HttpRequest request = getRequest(c.url);
+        request.connectTimeoutSeconds = c.connectSeconds;
+        request.totalTimeoutSeconds = c.totalSeconds;
+        const auto response = fetch(request);
+        ASSERT_TRUE(response) << c.name << ": no callback";
+        EXPECT_FALSE(response->completed) << c.name;
+        EXPECT_FALSE(response->succeeded()) << c.name;
+        EXPECT_EQ(response->error, c.error)
+            << c.name << ": got " << engine::toString(response->error) << " ("
+            << response->errorText << ")";
+        EXPECT_NE(response->errorText, "") << c.name;
+        EXPECT_EQ(response->bodyText().find("local secret"), std::string::npos) << c.name;
+    }
+    std::filesystem::remove(secret);
+}
+
+TEST_F(HttpClientTest, ConcurrentRequestsEachGetTheirOwnResponse)
+{
+    constexpr int kRequests = 16;
+    for (int i = 0; i < kRequests; ++i) {
+        // Later paths answer sooner, so the answers come back out of order.
+        server.setResponse("/item/" + std::to_string(i),
+                           {.body = "item " + std::to_string(i),
+                            .delay = std::chrono::milliseconds(10 * (kRequests - i))});
+    }
+    auto answered = std::make_shared<std::vector<HttpResponse>>();
+    for (int i = 0; i < kRequests; ++i) {
+        HttpRequest request = getRequest(server.url("/item/" + std::to_string(i)));
+        request.tag = std::to_string(i);
+        client.send(request, [answered](const HttpResponse& r) { answered->push_back(r); });
+    }
+    EXPECT_EQ(client.pendingCount(), static_cast<size_t>(kRequests));
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return answered->size() == kRequests; }));
+    for (const HttpResponse& response : *answered) {
+        EXPECT_EQ(response.bodyText(), "item " + response.tag);
+    }
+    EXPECT_EQ(client.pendingCount(), 0u);
+}
+
+TEST_F(HttpClientTest, CallbackRunsOnTheThreadThatDrainsTheQueue)
+{
+    server.setResponse("/thread", {.body = "ok"});
+    std::atomic<bool> called{false};
+    std::thread::id callbackThread;
+
+    // Sent from one thread (as the log upload worker does), drained on another.
+    std::thread sender([&] {
+        client.send(getRequest(server.url("/thread")), [&](const HttpResponse&) {
+            callbackThread = std::this_thread::get_id();
+            called = true;
+        });
+    });
+    sender.join();
+    std::thread::id drainThread;
+    std::thread drainer([&] {
+        drainThread = std::this_thread::get_id();
+        pumpMainQueueUntil([&] { return called.load(); });
+    });
+    drainer.join();
+    ASSERT_TRUE(called);
+    EXPECT_EQ(callbackThread, drainThread);
+}
+
+// Stopping a request, in each of the ways a caller can, either while the server is still
+// holding it or after its answer already waits in the main queue: the callback never runs.
+TEST_F(HttpClientTest, StoppedRequestsNeverCallBack)
+{
+    enum class Stop { Cancel, CancelAll, DestroyClient };
+    enum class Moment { InFlight, AnswerQueued };
+    const struct {
+        Stop stop;
+        Moment moment;
+    } cases[] = {
+        {Stop::Cancel, Moment::InFlight},        {Stop::Cancel, Moment::AnswerQueued},
+        {Stop::CancelAll, Moment::InFlight},     {Stop::CancelAll, Moment::AnswerQueued},
+        {Stop::DestroyClient, Moment::InFlight}, {Stop::DestroyClient, Moment::AnswerQueued},
+    };
+    server.setResponse("/held", {.behaviour = Behaviour::NeverRespond});
+    server.setResponse("/quick", {.body = "quick"});
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(index++);
+        auto owned = std::make_unique<HttpClient>();
+        int calls = 0;
+        const char* path = c.moment == Moment::InFlight ? "/held" : "/quick";
+        const size_t seen = server.requestsFor(path).size();
+        const auto id =
+            owned->send(getRequest(server.url(path)), [&](const HttpResponse&) { ++calls; });
+        if (c.moment == Moment::InFlight) {
+            ASSERT_TRUE(server.waitForRequests(path, seen + 1));
+        } else {
+            ASSERT_TRUE(network_test::waitUntilQueued());
+        }
+        switch (c.stop) {
+            case Stop::Cancel:
+                owned->cancel(id);
+                break;
+            case Stop::CancelAll:
+                owned->cancelAll();
+                break;
+            case Stop::DestroyClient:
+                owned.reset();
+                break;
+        }
+        if (owned) {
+            EXPECT_EQ(owned->pendingCount(), 0u);
+        }
+        ASSERT_TRUE(network_test::drainMainQueue());
+        EXPECT_EQ(calls, 0);
+        if (owned) {
+            // The client still works after a cancel.
+            EXPECT_TRUE(fetch(getRequest(server.url("/quick")), *owned)
+                            .value_or(HttpResponse{})
+                            .succeeded());
+        }
+    }
+}
+
+TEST_F(HttpClientTest, ClientMayBeDestroyedInsideItsOwnCallback)
+{
+    server.setResponse("/a", {.body = "a"});
+    server.setResponse("/b", {.behaviour = Behaviour::NeverRespond});
+    auto owned = std::make_unique<HttpClient>();
+    bool called = false;
+    owned->send(getRequest(server.url("/b")), [&](const HttpResponse&) { ADD_FAILURE(); });
+    owned->send(getRequest(server.url("/a")), [&](const HttpResponse& response) {
+        called = true;
+        EXPECT_EQ(response.bodyText(), "a");
+        owned.reset();
+    });
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return called; }));
+    EXPECT_EQ(owned, nullptr);
+    EXPECT_TRUE(network_test::drainMainQueue());
+}
+
+TEST_F(HttpClientTest, CookiesSetByTheServerAreSentBack)
+{
+    const std::filesystem::path jar =
+        std::filesystem::temp_directory_path() / ("network-cookies-" + std::to_string(getpid()));
+    std::filesystem::remove(jar);
+    server.setResponse("/login",
+                       {.body = "welcome", .headers = {{"Set-Cookie", "session=abc123; Path=/"}}});
+    server.setResponse("/check", {.body = "checked"});
+
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {{"in memory", ""}, {"in a file", jar.string()}};
+    for (const auto& c : cases) {
+        HttpClient cookieClient;
+        cookieClient.enableCookies(c.file);
+        const size_t before = server.requestsFor("/check").size();
+        ASSERT_TRUE(fetch(getRequest(server.url("/login")), cookieClient)) << c.name;
+        ASSERT_TRUE(fetch(getRequest(server.url("/check")), cookieClient)) << c.name;
+        const auto checks = server.requestsFor("/check");
+        ASSERT_EQ(checks.size(), before + 1) << c.name;
+        EXPECT_EQ(checks.back().header("Cookie"), "session=abc123") << c.name;
+    }
+
+    // A later client using the same file starts with the cookie the first one saved.
+    HttpClient later;
+    later.enableCookies(jar.string());
+    ASSERT_TRUE(fetch(getRequest(server.url("/check")), later));
+    EXPECT_EQ(server.requestsFor("/check").back().header("Cookie"), "session=abc123");
+
+    // Without cookies enabled nothing is sent.
+    ASSERT_TRUE(fetch(getRequest(server.url("/login"))));
+    ASSERT_TRUE(fetch(getRequest(server.url("/check"))));
+    EXPECT_EQ(server.requestsFor("/check").back().header("Cookie"), std::nullopt);
+    std::filesystem::remove(jar);
+}
+
+}  // namespace
