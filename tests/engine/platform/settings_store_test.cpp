@@ -392,10 +392,14 @@ void runAndKill(const std::function<int()>& child)
 
 TEST_F(SettingsStoreTest, CommittedValuesSurviveAKilledProcess)
 {
+    constexpr int kRows = 3000;
+    const auto rowKey = [](int i) { return "row" + std::to_string(i); };
     const struct {
         const char* name;
         // Runs in the child after the values were written; nonzero = failure.
         std::function<int()> afterWriting;
+        // Long enough that only the case that waits for it sees a background commit.
+        std::chrono::milliseconds autoCommitDelay = std::chrono::hours(1);
     } cases[] = {
         {"flush", [] { return SettingsStore::getInstance()->flush() ? 0 : 10; }},
         {"background commit",
@@ -405,14 +409,19 @@ TEST_F(SettingsStoreTest, CommittedValuesSurviveAKilledProcess)
                  ::usleep(1000);
              }
              return SettingsStore::hasPendingWrites() ? 11 : 0;
-         }},
+         },
+         std::chrono::milliseconds(5)},
         {"flush, then killed inside a large transaction",
-         [] {
+         [&] {
              auto* s = SettingsStore::getInstance();
              if (!s->flush()) {
                  return 12;
              }
-             // Larger than SQLite's page cache, so pages reach the file with a hot journal.
+             // Rewrites every row and adds more than SQLite's page cache holds, so changed pages
+             // reach the file before the commit; only the journal can undo them.
+             for (int i = 0; i < kRows; ++i) {
+                 s->setStringForKey(rowKey(i), std::string(1000, 'N'));
+             }
              s->setDataForKey("huge", Bytes(8 << 20, 0x11));
              s->setIntegerForKey("int", -1);
              return 0;
@@ -426,11 +435,14 @@ TEST_F(SettingsStoreTest, CommittedValuesSurviveAKilledProcess)
             if (!SettingsStore::open(path)) {
                 return 20;
             }
-            SettingsStore::setAutoCommitDelay(std::chrono::milliseconds(5));
+            SettingsStore::setAutoCommitDelay(c.autoCommitDelay);
             auto* s = SettingsStore::getInstance();
             s->setIntegerForKey("int", 77);
             s->setStringForKey("text", "保存");
             s->setDataForKey("blob", Bytes{1, 2, 3});
+            for (int i = 0; i < kRows; ++i) {
+                s->setStringForKey(rowKey(i), std::string(1000, 'o'));
+            }
             return c.afterWriting();
         });
         ASSERT_TRUE(SettingsStore::open(path));
@@ -440,6 +452,11 @@ TEST_F(SettingsStoreTest, CommittedValuesSurviveAKilledProcess)
         EXPECT_EQ(store().getStringForKey("text"), "保存");
         EXPECT_EQ(store().getDataForKey("blob"), (Bytes{1, 2, 3}));
         EXPECT_FALSE(store().hasKey("huge"));
+        int changedRows = 0;
+        for (int i = 0; i < kRows; ++i) {
+            changedRows += store().getStringForKey(rowKey(i)) != std::string(1000, 'o');
+        }
+        EXPECT_EQ(changedRows, 0);
     }
 }
 
