@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,9 @@ class Touch;
 // Custom listeners are called in order of registration.
 //
 // A scene-graph listener is skipped while its node is paused or not running; touch listeners are
-// also skipped while the node or an ancestor is invisible.
+// also skipped while the node or an ancestor is invisible. A listener that claimed a touch and
+// cannot receive events when that touch ends (paused, hidden, disabled) gets onTouchCancelled
+// instead of onTouchEnded, so it never keeps a touch that is gone and never acts on it.
 //
 // Changing the listeners during a dispatch is safe: a listener removed (directly, or with its
 // node) is not called again, even later in the same dispatch; a listener added is first called
@@ -116,6 +119,7 @@ private:
     std::vector<RefPtr<EventListener>> m_listeners;  // in order of registration
     uint64_t m_nextRegistrationOrder = 1;
     std::map<int, std::shared_ptr<ActiveTouch>> m_touches;
+    std::set<KeyCode> m_keysHoldingButtons;  // pressed as a touch on their button, not yet released
     InputBindings m_bindings;
 };
 

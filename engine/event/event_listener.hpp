@@ -22,7 +22,8 @@ public:
 
     Type getType() const { return m_type; }
 
-    // A disabled listener stays registered but is not called.
+    // A disabled listener stays registered but is not offered events (a touch it claimed ends
+    // for it with a cancel).
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool isEnabled() const { return m_enabled; }
     // Set by the dispatcher for the listeners of a paused node.
