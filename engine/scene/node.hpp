@@ -17,6 +17,7 @@ class Scene;          // engine/scene/scene.hpp
 class ActionManager;  // engine/action/action_manager.hpp
 class Action;         // engine/action/action.hpp
 class Scheduler;      // engine/core/scheduler.hpp
+class Touch;          // engine/event/touch.hpp
 
 // An element of the scene graph: a transform, a colour and opacity that cascade to its
 // children, and a list of children it owns.
@@ -136,6 +137,9 @@ public:
     // Relative to the anchor point rather than the content box's corner.
     Vec2 convertToNodeSpaceAR(Vec2 worldPoint) const;
     Vec2 convertToWorldSpaceAR(Vec2 nodePoint) const;
+    // A touch's location (world design points) in this node's content space.
+    Vec2 convertTouchToNodeSpace(const Touch& touch) const;
+    Vec2 convertTouchToNodeSpaceAR(const Touch& touch) const;
 
     // --- lifecycle
     // Overrides must call the base version: it marks the node running, resumes its actions,
