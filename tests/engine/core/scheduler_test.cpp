@@ -36,21 +36,33 @@ protected:
 
 TEST_F(SchedulerTest, FiresOnTheExactFrame)
 {
+    // 1/50 s as a float is a little under the true value, 1/60 s a little over: summed frame
+    // times must still reach an interval on the frame it is due.
+    constexpr float kFrame50 = 1.0f / 50.0f;
     const struct {
         const char* name;
+        float dt;
         float interval;
         unsigned int repeat;
         float delay;
         std::vector<int> frames;  // within the first 100 frames
     } cases[] = {
-        {"every frame, three more times", 0.0f, 3, 0.0f, {1, 2, 3, 4}},
-        {"every half second", 0.5f, Scheduler::kRepeatForever, 0.0f, {30, 60, 90}},
-        {"every tenth of a second, twice more", 0.1f, 2, 0.0f, {6, 12, 18}},
-        {"once after one second", 0.0f, 0, 1.0f, {60}},
-        {"once after a quarter second", 0.0f, 0, 0.25f, {15}},
-        {"after a second, then every half second once more", 0.5f, 1, 1.0f, {60, 90}},
-        {"after 0.2 s, then every frame twice more", 0.0f, 2, 0.2f, {12, 13, 14}},
-        {"interval 0.4 s for ever", 0.4f, Scheduler::kRepeatForever, 0.0f, {24, 48, 72, 96}},
+        {"every frame, three more times", kFrame, 0.0f, 3, 0.0f, {1, 2, 3, 4}},
+        {"every half second", kFrame, 0.5f, Scheduler::kRepeatForever, 0.0f, {30, 60, 90}},
+        {"every tenth of a second, twice more", kFrame, 0.1f, 2, 0.0f, {6, 12, 18}},
+        {"once after one second", kFrame, 0.0f, 0, 1.0f, {60}},
+        {"once after a quarter second", kFrame, 0.0f, 0, 0.25f, {15}},
+        {"after a second, then every half second once more", kFrame, 0.5f, 1, 1.0f, {60, 90}},
+        {"after 0.2 s, then every frame twice more", kFrame, 0.0f, 2, 0.2f, {12, 13, 14}},
+        {"interval 0.4 s for ever",
+         kFrame,
+         0.4f,
+         Scheduler::kRepeatForever,
+         0.0f,
+         {24, 48, 72, 96}},
+        {"50 fps, every tenth of a second", kFrame50, 0.1f, 3, 0.0f, {5, 10, 15, 20}},
+        {"50 fps, once after 0.7 s", kFrame50, 0.0f, 0, 0.7f, {35}},
+        {"50 fps, every 0.3 s after 0.7 s", kFrame50, 0.3f, 2, 0.7f, {35, 50, 65}},
     };
     for (const auto& c : cases) {
         Scheduler s;
@@ -59,7 +71,7 @@ TEST_F(SchedulerTest, FiresOnTheExactFrame)
         s.schedule([&](float) { frames.push_back(f); }, &targetA, c.interval, c.repeat, c.delay,
                    false, "k");
         for (f = 1; f <= 100; ++f) {
-            s.update(kFrame);
+            s.update(c.dt);
         }
         EXPECT_EQ(frames, c.frames) << c.name;
     }

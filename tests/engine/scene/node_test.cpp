@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -74,6 +75,26 @@ TEST(NodeTree, ChildrenDrawByZOrderAndEqualZKeepsOrderOfArrival)
         }
         EXPECT_EQ(drawOrderOfChildren(*parent), c.drawn) << c.name;
     }
+}
+
+TEST(NodeTree, ManyTiesKeepOrderOfArrival)
+{
+    // Enough children that a sort which ignores the order of arrival would show it.
+    RefPtr<Node> parent = Node::create();
+    std::vector<std::pair<int, std::string>> expected;  // (z, name)
+    for (int i = 0; i < 60; ++i) {
+        const int z = (i * 7) % 5 - 2;
+        const std::string name = "n" + std::to_string(i);
+        parent->addChild(namedNode(name), z);
+        expected.emplace_back(z, name);
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    for (const auto& e : expected) {
+        names.push_back(e.second);
+    }
+    EXPECT_EQ(drawOrderOfChildren(*parent), names);
 }
 
 TEST(NodeTree, ChangingZOrderCountsAsANewArrival)
