@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/core/director.hpp"
 #include "engine/render/texture.hpp"
 
 namespace engine {
@@ -191,6 +192,13 @@ void Renderer::setView(Size framePixels, float contentScaleFactor, Vec2 visibleO
     m_framePixels = framePixels;
     m_scale = contentScaleFactor;
     m_visibleOrigin = visibleOrigin;
+}
+
+void Renderer::setViewFromDirector()
+{
+    const Director* director = Director::getInstance();
+    setView(director->getFrameSize(), director->getContentScaleFactor(),
+            director->getVisibleOrigin());
 }
 
 Vec2 Renderer::worldToPixels(Vec2 world) const
