@@ -39,6 +39,8 @@ Director* Director::getInstance()
 {
     if (s_instance == nullptr) {
         s_instance = new Director();
+        // Made once the instance is known, so a service may reach the director as it starts.
+        s_instance->m_services = std::make_unique<Services>();
     }
     return s_instance;
 }
@@ -57,7 +59,7 @@ void Director::resetInstanceForTests()
     }
 }
 
-Director::Director() : m_services(std::make_unique<Services>())
+Director::Director()
 {
     updateScreenMapping();
 }
@@ -91,17 +93,17 @@ void Director::teardown()
 
 Scheduler* Director::getScheduler() const
 {
-    return m_services->scheduler.get();
+    return m_services ? m_services->scheduler.get() : nullptr;
 }
 
 ActionManager* Director::getActionManager() const
 {
-    return m_services->actionManager.get();
+    return m_services ? m_services->actionManager.get() : nullptr;
 }
 
 EventDispatcher* Director::getEventDispatcher() const
 {
-    return m_services->eventDispatcher.get();
+    return m_services ? m_services->eventDispatcher.get() : nullptr;
 }
 
 // --- scenes
