@@ -11,6 +11,7 @@
 
 #include "local_http_server_support.hpp"
 #include "main_queue_pump_support.hpp"
+#include "tls_test_server_support.hpp"
 
 namespace {
 
@@ -188,6 +189,24 @@ TEST_F(DownloaderTest, FailedDownloadLeavesTheEarlierFileUntouched)
         EXPECT_EQ(filesIn(folder), std::vector<std::string>{"appinfo.json"}) << c.name;
     }
     EXPECT_TRUE(recorder.successes.empty());
+}
+
+TEST_F(DownloaderTest, RefusesATlsServerItCannotVerify)
+{
+    if (!network_test::SelfSignedTlsServer::available()) {
+        GTEST_SKIP() << "the openssl tool is not installed";
+    }
+    const fs::path keys = folder / "keys";
+    fs::create_directories(keys);
+    network_test::SelfSignedTlsServer tls;
+    ASSERT_TRUE(tls.start(keys.string()));
+    const fs::path target = folder / "appinfo.json";
+    writeFile(target, "good");
+
+    ASSERT_TRUE(downloadAndWait(tls.url(), target));
+    ASSERT_EQ(recorder.errors.size(), 1u);
+    EXPECT_EQ(recorder.errors[0].error, NetworkError::Tls) << recorder.errors[0].message;
+    EXPECT_EQ(readFile(target), "good");
 }
 
 TEST_F(DownloaderTest, TotalTimeoutEndsASlowDownload)

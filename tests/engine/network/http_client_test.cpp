@@ -12,6 +12,7 @@
 #include "engine/base/main_thread_queue.hpp"
 #include "local_http_server_support.hpp"
 #include "main_queue_pump_support.hpp"
+#include "tls_test_server_support.hpp"
 
 namespace {
 
@@ -223,6 +224,26 @@ TEST_F(HttpClientTest, FailuresCarryTheirReason)
         EXPECT_EQ(response->bodyText().find("local secret"), std::string::npos) << c.name;
     }
     std::filesystem::remove(secret);
+}
+
+TEST_F(HttpClientTest, RefusesATlsServerItCannotVerify)
+{
+    if (!network_test::SelfSignedTlsServer::available()) {
+        GTEST_SKIP() << "the openssl tool is not installed";
+    }
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("network-tls-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    network_test::SelfSignedTlsServer tls;
+    ASSERT_TRUE(tls.start(folder.string()));
+
+    const auto response = fetch(getRequest(tls.url()));
+    ASSERT_TRUE(response);
+    EXPECT_FALSE(response->completed);
+    EXPECT_EQ(response->error, NetworkError::Tls) << response->errorText;
+    EXPECT_TRUE(response->body.empty());
+    tls.stop();
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(HttpClientTest, ConcurrentRequestsEachGetTheirOwnResponse)
