@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/platform/file_utils.hpp"
@@ -14,48 +15,64 @@ namespace {
 
 // Colours are straight alpha, so a linearly filtered edge mixes in the colour of the fully
 // transparent pixels next to it (usually black, giving dark fringes). Giving those pixels the
-// average colour of their visible neighbours (alpha stays 0) keeps edges clean. Two passes
-// cover the reach of bilinear filtering even when a sprite is drawn smaller.
+// average colour of their visible neighbours (alpha stays 0) keeps edges clean. Bilinear
+// filtering (we have no mipmaps) reads only the four texels around a sample, so one ring of
+// transparent pixels around the visible ones is all that matters.
 void bleedColourIntoTransparentPixels(uint8_t* rgba, int width, int height, int pitch)
 {
-    std::vector<uint8_t> filled(size_t(width) * size_t(height));
+    // Alpha of the original picture, so the ring is computed from visible pixels only.
+    std::vector<uint8_t> visible(size_t(width) * size_t(height));
+    bool anyTransparent = false;
     for (int y = 0; y < height; ++y) {
+        const uint8_t* row = rgba + size_t(y) * pitch;
+        uint8_t* out = &visible[size_t(y) * width];
         for (int x = 0; x < width; ++x) {
-            filled[size_t(y) * width + x] = rgba[size_t(y) * pitch + size_t(x) * 4 + 3] != 0;
+            out[x] = row[x * 4 + 3] != 0;
+            anyTransparent |= !out[x];
         }
     }
-    for (int pass = 0; pass < 2; ++pass) {
-        std::vector<uint8_t> next = filled;
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                if (filled[size_t(y) * width + x]) {
-                    continue;
-                }
-                int r = 0, g = 0, b = 0, n = 0;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = x + dx, ny = y + dy;
-                        if (nx < 0 || ny < 0 || nx >= width || ny >= height ||
-                            !filled[size_t(ny) * width + nx]) {
-                            continue;
-                        }
-                        const uint8_t* q = rgba + size_t(ny) * pitch + size_t(nx) * 4;
-                        r += q[0];
-                        g += q[1];
-                        b += q[2];
+    if (!anyTransparent) {
+        return;
+    }
+    // Horizontally widened mask: a quick test for "a visible pixel within one column".
+    std::vector<uint8_t> near(visible.size());
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = &visible[size_t(y) * width];
+        uint8_t* out = &near[size_t(y) * width];
+        for (int x = 0; x < width; ++x) {
+            out[x] = in[x] | (x > 0 ? in[x - 1] : 0) | (x + 1 < width ? in[x + 1] : 0);
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        const int y0 = std::max(0, y - 1), y1 = std::min(height - 1, y + 1);
+        const uint8_t* above = &near[size_t(y0) * width];
+        const uint8_t* here = &near[size_t(y) * width];
+        const uint8_t* below = &near[size_t(y1) * width];
+        for (int x = 0; x < width; ++x) {
+            if (visible[size_t(y) * width + x] || !(above[x] | here[x] | below[x])) {
+                continue;
+            }
+            const int x0 = std::max(0, x - 1), x1 = std::min(width - 1, x + 1);
+            int r = 0, g = 0, b = 0, n = 0;
+            for (int ny = y0; ny <= y1; ++ny) {
+                const uint8_t* mask = &visible[size_t(ny) * width];
+                const uint8_t* row = rgba + size_t(ny) * pitch;
+                for (int nx = x0; nx <= x1; ++nx) {
+                    if (mask[nx]) {
+                        r += row[nx * 4];
+                        g += row[nx * 4 + 1];
+                        b += row[nx * 4 + 2];
                         ++n;
                     }
                 }
-                if (n > 0) {
-                    uint8_t* p = rgba + size_t(y) * pitch + size_t(x) * 4;
-                    p[0] = uint8_t(r / n);
-                    p[1] = uint8_t(g / n);
-                    p[2] = uint8_t(b / n);
-                    next[size_t(y) * width + x] = 1;
-                }
+            }
+            if (n > 0) {
+                uint8_t* p = rgba + size_t(y) * pitch + size_t(x) * 4;
+                p[0] = uint8_t(r / n);
+                p[1] = uint8_t(g / n);
+                p[2] = uint8_t(b / n);
             }
         }
-        filled.swap(next);
     }
 }
 
