@@ -1,0 +1,292 @@
+#include "engine/app/application.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/app/sdl_input.hpp"
+#include "engine/audio/audio_engine.hpp"
+#include "engine/base/main_thread_queue.hpp"
+#include "engine/base/random.hpp"
+#include "engine/core/director.hpp"
+#include "engine/render/renderer.hpp"
+
+namespace engine {
+namespace {
+
+Application* g_application = nullptr;
+
+// The longest frame a window run simulates; a longer stall is simulated as this.
+constexpr float kMaxFrameSeconds = 0.1f;
+
+bool displayAvailable()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
+struct Application::Platform {
+    SDL_Window* window = nullptr;  // owned: the window of a windowed run
+    bool sdlStarted = false;
+    SdlInput input;
+};
+
+Application* Application::getInstance()
+{
+    return g_application;
+}
+
+Application::Application(const CommandLine& options, std::string windowTitle)
+    : m_options(options), m_windowTitle(std::move(windowTitle)),
+      m_platform(std::make_unique<Platform>())
+{
+}
+
+Application::~Application()
+{
+    closeWindow();
+}
+
+bool Application::openWindow()
+{
+    const int width = m_options.windowWidth;
+    const int height = m_options.windowHeight;
+
+    if (m_options.noRender) {
+        m_renderer = Renderer::createNull(width, height);
+        return true;
+    }
+
+    if (m_options.headless) {
+        // Off-screen drawing through OpenGL (llvmpipe without a GPU); the renderer makes its
+        // own hidden window and falls back to SDL's software renderer by itself.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "plimbo: cannot start the off-screen video driver: %s\n",
+                         SDL_GetError());
+            return false;
+        }
+        m_platform->sdlStarted = true;
+        RendererOptions ro;
+        ro.widthPixels = width;
+        ro.heightPixels = height;
+        m_renderer = Renderer::create(ro);
+        if (!m_renderer) {
+            std::fprintf(stderr, "plimbo: cannot draw off-screen: %s\n", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
+        return false;
+    }
+    m_platform->sdlStarted = true;
+    m_platform->window =
+        SDL_CreateWindow(m_windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_platform->window) {
+        return false;
+    }
+    RendererOptions ro;
+    ro.widthPixels = width;
+    ro.heightPixels = height;
+    ro.window = m_platform->window;
+    ro.vsync = true;
+    m_renderer = Renderer::create(ro);
+    if (!m_renderer) {
+        std::fprintf(stderr, "plimbo: cannot draw into the window: %s\n", SDL_GetError());
+        return false;
+    }
+    m_platform->input.openControllers();
+    return true;
+}
+
+void Application::closeWindow()
+{
+    m_platform->input.closeControllers();
+    m_renderer.reset();
+    if (m_platform->window) {
+        SDL_DestroyWindow(m_platform->window);
+        m_platform->window = nullptr;
+    }
+    if (m_platform->sdlStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+        m_platform->sdlStarted = false;
+    }
+}
+
+void Application::enterBackground()
+{
+    if (m_inBackground) {
+        return;
+    }
+    m_inBackground = true;
+    if (m_delegate) {
+        m_delegate->applicationDidEnterBackground();
+    }
+}
+
+void Application::enterForeground()
+{
+    if (!m_inBackground) {
+        return;
+    }
+    m_inBackground = false;
+    if (m_delegate) {
+        m_delegate->applicationWillEnterForeground();
+    }
+}
+
+void Application::pollEvents()
+{
+    if (!m_platform->sdlStarted) {
+        return;
+    }
+    SdlInput::Callbacks callbacks;
+    callbacks.quit = [] { Director::getInstance()->end(); };
+    callbacks.background = [this] { enterBackground(); };
+    callbacks.foreground = [this] { enterForeground(); };
+    callbacks.resized = [this] {
+        if (m_renderer) {
+            Director::getInstance()->setFrameSize(static_cast<float>(m_renderer->getOutputWidth()),
+                                                  static_cast<float>(m_renderer->getOutputHeight()));
+        }
+    };
+    m_platform->input.poll(m_platform->window, callbacks);
+}
+
+void Application::drawFrame(float dt, bool lastFrame)
+{
+    Director* director = Director::getInstance();
+    if (m_options.noRender || !m_renderer || m_renderer->isNull()) {
+        director->drawScene(nullptr, dt);
+        AudioEngine::update(dt);
+        return;
+    }
+    m_renderer->setViewFromDirector();
+    m_renderer->beginFrame();
+    director->drawScene(m_renderer.get(), dt);
+    AudioEngine::update(dt);
+    // Read back before the present: afterwards the back buffer's contents are undefined.
+    if (m_options.screenshot && (lastFrame || director->isEnded())) {
+        if (!m_renderer->saveScreenshot(*m_options.screenshot)) {
+            std::fprintf(stderr, "plimbo: could not write the screenshot %s\n",
+                         m_options.screenshot->c_str());
+        }
+        m_screenshotSaved = true;
+    }
+    m_renderer->endFrame();
+}
+
+int Application::run(ApplicationDelegate& delegate)
+{
+    if (!m_options.headless && !displayAvailable()) {
+        std::fprintf(stderr,
+                     "plimbo: no display to open a window on (DISPLAY is not set); "
+                     "run 'plimbo --headless' to play without one\n");
+        return kExitNoDisplay;
+    }
+    g_application = this;
+    m_delegate = &delegate;
+
+    if (m_options.seed) {
+        Random::getInstance().seed(*m_options.seed);
+    }
+    // Headless runs keep the sound's time but never open a device, so they repeat exactly.
+    AudioEngine::setDeviceEnabled(!m_options.headless);
+
+    if (!openWindow()) {
+        if (!m_options.headless) {
+            std::fprintf(stderr,
+                         "plimbo: cannot open a window (%s); "
+                         "run 'plimbo --headless' to play without one\n",
+                         SDL_GetError());
+            closeWindow();
+            g_application = nullptr;
+            return kExitNoDisplay;
+        }
+        closeWindow();
+        g_application = nullptr;
+        return kExitFailure;
+    }
+
+    Director* director = Director::getInstance();
+    if (m_renderer && !m_renderer->isNull()) {
+        director->setFrameSize(static_cast<float>(m_renderer->getOutputWidth()),
+                               static_cast<float>(m_renderer->getOutputHeight()));
+    } else {
+        director->setFrameSize(static_cast<float>(m_options.windowWidth),
+                               static_cast<float>(m_options.windowHeight));
+    }
+
+    if (!delegate.applicationDidFinishLaunching()) {
+        AudioEngine::end();
+        closeWindow();
+        g_application = nullptr;
+        return kExitFailure;
+    }
+
+    uint64_t frames = 0;
+    uint64_t last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!director->isEnded()) {
+        pollEvents();
+        if (director->isEnded()) {
+            break;
+        }
+        const double interval = director->getAnimationInterval();
+        float dt = static_cast<float>(interval);
+        if (!m_options.headless) {
+            const uint64_t now = SDL_GetPerformanceCounter();
+            dt = std::clamp(static_cast<float>((now - last) / frequency), 0.0f, kMaxFrameSeconds);
+            last = now;
+        }
+        if (m_frameHook) {
+            m_frameHook(frames + 1);
+            if (director->isEnded()) {
+                break;
+            }
+        }
+        if (!director->isAnimating()) {
+            // In the background: draw nothing. A window waits for the next event; a headless
+            // run counts the frame, so a scripted trip to the background still ends.
+            if (!m_options.headless) {
+                SDL_Delay(50);
+                continue;
+            }
+            ++frames;
+            MainThreadQueue::getInstance().runPending();
+            if (m_options.frames && frames >= *m_options.frames) {
+                break;
+            }
+            continue;
+        }
+        ++frames;
+        const bool lastFrame = m_options.frames && frames >= *m_options.frames;
+        drawFrame(dt, lastFrame);
+        if (lastFrame) {
+            break;
+        }
+        if (!m_options.headless) {
+            const double spent = (SDL_GetPerformanceCounter() - last) / frequency;
+            if (spent < interval) {
+                SDL_Delay(static_cast<uint32_t>((interval - spent) * 1000.0));
+            }
+        }
+    }
+
+    Director::resetInstanceForTests();
+    AudioEngine::end();
+    closeWindow();
+    m_delegate = nullptr;
+    g_application = nullptr;
+    return kExitOk;
+}
+
+}  // namespace engine

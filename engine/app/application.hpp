@@ -1,0 +1,85 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/app/command_line.hpp"
+
+namespace engine {
+
+class Renderer;
+
+// The game's side of the three application hooks. All are called on the main thread.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    // Once, after the window (or the off-screen surface) and the director exist. Returning false
+    // ends the program with a failure status.
+    virtual bool applicationDidFinishLaunching() = 0;
+    // The window was minimised or lost the focus.
+    virtual void applicationDidEnterBackground() {}
+    // The window came back.
+    virtual void applicationWillEnterForeground() {}
+};
+
+// The program frame: opens the window (or the headless surface), runs the main loop, turns SDL's
+// input into the engine's touches, keys and button presses, and tells the delegate when the
+// program goes to the background and comes back.
+//
+// Frame time: headless runs advance exactly the director's animation interval (1/60 s) per frame
+// and never sleep; a window uses the real time between frames, clamped to 0.1 s so a stall does
+// not tunnel a runner through the ground.
+class Application {
+public:
+    // Exit statuses of run().
+    static constexpr int kExitOk = 0;
+    static constexpr int kExitFailure = 1;
+    static constexpr int kExitNoDisplay = 3;
+
+    // The application while run() is on the stack, else null.
+    static Application* getInstance();
+
+    Application(const CommandLine& options, std::string windowTitle);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Runs until the director ends or the frame limit is reached; returns an exit status.
+    int run(ApplicationDelegate& delegate);
+
+    const CommandLine& getOptions() const { return m_options; }
+    bool isHeadless() const { return m_options.headless; }
+    // Null before run(), and while running --no-render.
+    Renderer* getRenderer() const { return m_renderer.get(); }
+
+    // What the window does when minimised and restored; tests and scripted headless runs call
+    // these to send the program to the background and back. Repeated calls in the same
+    // direction do nothing.
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return m_inBackground; }
+
+    // Called at the start of every iteration of the main loop with the number of the frame about
+    // to run (from 1), also while the animation is stopped in the background. Scripted headless
+    // runs feed their input here.
+    void setFrameHook(std::function<void(uint64_t frame)> hook) { m_frameHook = std::move(hook); }
+
+private:
+    bool openWindow();
+    void pollEvents();
+    void drawFrame(float dt, bool lastFrame);
+    void closeWindow();
+
+    CommandLine m_options;
+    std::string m_windowTitle;
+    ApplicationDelegate* m_delegate = nullptr;
+    std::unique_ptr<Renderer> m_renderer;
+    struct Platform;
+    std::unique_ptr<Platform> m_platform;
+    bool m_inBackground = false;
+    bool m_screenshotSaved = false;
+    std::function<void(uint64_t)> m_frameHook;
+};
+
+}  // namespace engine

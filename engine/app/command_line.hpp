@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// What the program was asked to do on its command line.
+struct CommandLine {
+    bool headless = false;  // no window, no sound device, fixed 1/60 s frames
+    bool noRender = false;  // headless without drawing at all (bots, simulations)
+    std::optional<uint64_t> frames;  // quit after this many frames
+    std::optional<std::string> screenshot;  // PNG of the last frame, written at exit
+    std::optional<uint32_t> seed;           // seed of the shared random generator
+    std::optional<std::string> dataDir;     // where saved state lives
+    std::optional<std::string> settingsFile;  // overrides the packaged settings file
+    int windowWidth = 1136;  // pixels; the window opens at the design size by default
+    int windowHeight = 640;
+    bool help = false;
+    bool version = false;
+};
+
+struct CommandLineResult {
+    std::optional<CommandLine> options;  // empty when the arguments were not understood
+    std::string error;                   // one line saying what was wrong
+};
+
+// Parses argv[1..]. `--no-render` implies `--headless`.
+CommandLineResult parseCommandLine(const std::vector<std::string>& arguments);
+
+// The text of `--help`.
+std::string commandLineHelp(const std::string& programName);
+
+}  // namespace engine

@@ -1,0 +1,273 @@
+#include "engine/app/sdl_input.hpp"
+
+#include <SDL.h>
+
+#include "engine/core/director.hpp"
+#include "engine/event/event_dispatcher.hpp"
+
+namespace engine {
+namespace {
+
+// Fingers are numbered after the mouse, which is touch 0.
+constexpr int kFirstFingerTouchId = 1;
+constexpr int kMaxFingers = 10;
+
+EventDispatcher* dispatcher()
+{
+    return Director::getInstance()->getEventDispatcher();
+}
+
+Size windowSizeOf(SDL_Window* window)
+{
+    if (!window) {
+        const Size frame = Director::getInstance()->getFrameSize();
+        return frame;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+int fingerTouchId(SDL_FingerID finger)
+{
+    return kFirstFingerTouchId + static_cast<int>(static_cast<uint64_t>(finger) % kMaxFingers);
+}
+
+}  // namespace
+
+SdlInput::~SdlInput()
+{
+    closeControllers();
+}
+
+void SdlInput::openControllers()
+{
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_IsGameController(i)) {
+            if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
+                m_controllers.push_back(c);
+            }
+        }
+    }
+}
+
+void SdlInput::closeControllers()
+{
+    for (SDL_GameController* c : m_controllers) {
+        SDL_GameControllerClose(c);
+    }
+    m_controllers.clear();
+}
+
+Vec2 SdlInput::windowToWorld(Vec2 pixel, Size windowSize)
+{
+    const Director* director = Director::getInstance();
+    const Size visible = director->getVisibleSize();
+    const Vec2 origin = director->getVisibleOrigin();
+    if (windowSize.width <= 0.0f || windowSize.height <= 0.0f) {
+        return origin;
+    }
+    // The visible area fills the window exactly (fixed-height policy), so the mapping is a
+    // plain scale per axis; y flips because SDL counts from the top.
+    const float x = origin.x + pixel.x * visible.width / windowSize.width;
+    const float y = origin.y + (windowSize.height - pixel.y) * visible.height / windowSize.height;
+    return {x, y};
+}
+
+std::optional<KeyCode> SdlInput::keyFromSdl(int key)
+{
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Digit0) + (key - SDLK_0));
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (key - SDLK_F1));
+    }
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::Back;
+        case SDLK_MENU:
+            return KeyCode::Menu;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::Enter;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftCtrl;
+        case SDLK_RCTRL:
+            return KeyCode::RightCtrl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        case SDLK_LEFT:
+            return KeyCode::Left;
+        case SDLK_RIGHT:
+            return KeyCode::Right;
+        case SDLK_UP:
+            return KeyCode::Up;
+        case SDLK_DOWN:
+            return KeyCode::Down;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<KeyCode> SdlInput::gamepadButtonFromSdl(int button)
+{
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return KeyCode::GamepadA;
+        case SDL_CONTROLLER_BUTTON_B:
+            return KeyCode::GamepadB;
+        case SDL_CONTROLLER_BUTTON_X:
+            return KeyCode::GamepadX;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return KeyCode::GamepadY;
+        case SDL_CONTROLLER_BUTTON_START:
+            return KeyCode::GamepadStart;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return KeyCode::GamepadBack;
+        case SDL_CONTROLLER_BUTTON_GUIDE:
+            return KeyCode::GamepadGuide;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return KeyCode::GamepadLeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return KeyCode::GamepadRightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return KeyCode::GamepadDpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return KeyCode::GamepadDpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return KeyCode::GamepadDpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return KeyCode::GamepadDpadRight;
+        default:
+            return std::nullopt;
+    }
+}
+
+void SdlInput::poll(SDL_Window* window, const Callbacks& callbacks)
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                if (callbacks.quit) {
+                    callbacks.quit();
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        if (callbacks.background) {
+                            callbacks.background();
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (callbacks.foreground) {
+                            callbacks.foreground();
+                        }
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        if (callbacks.resized) {
+                            callbacks.resized();
+                        }
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    m_mouseDown = true;
+                    dispatcher()->touchesBegan(
+                        0, windowToWorld({static_cast<float>(e.button.x),
+                                          static_cast<float>(e.button.y)},
+                                         windowSizeOf(window)));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (m_mouseDown && e.motion.which != SDL_TOUCH_MOUSEID) {
+                    dispatcher()->touchesMoved(
+                        0, windowToWorld({static_cast<float>(e.motion.x),
+                                          static_cast<float>(e.motion.y)},
+                                         windowSizeOf(window)));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && m_mouseDown &&
+                    e.button.which != SDL_TOUCH_MOUSEID) {
+                    m_mouseDown = false;
+                    dispatcher()->touchesEnded(
+                        0, windowToWorld({static_cast<float>(e.button.x),
+                                          static_cast<float>(e.button.y)},
+                                         windowSizeOf(window)));
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Finger positions come normalised to the window.
+                const Size size = windowSizeOf(window);
+                const Vec2 p = windowToWorld({e.tfinger.x * size.width, e.tfinger.y * size.height},
+                                             size);
+                const int id = fingerTouchId(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN) {
+                    dispatcher()->touchesBegan(id, p);
+                } else if (e.type == SDL_FINGERMOTION) {
+                    dispatcher()->touchesMoved(id, p);
+                } else {
+                    dispatcher()->touchesEnded(id, p);
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat == 0) {
+                    if (auto code = keyFromSdl(e.key.keysym.sym)) {
+                        if (e.type == SDL_KEYDOWN) {
+                            dispatcher()->keyPressed(*code);
+                        } else {
+                            dispatcher()->keyReleased(*code);
+                        }
+                    }
+                }
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                if (auto code = gamepadButtonFromSdl(e.cbutton.button)) {
+                    if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+                        dispatcher()->keyPressed(*code);
+                    } else {
+                        dispatcher()->keyReleased(*code);
+                    }
+                }
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+                    m_controllers.push_back(c);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#include "engine/app/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::parseCommandLine;
+
+TEST(CommandLine, ParsesEveryOption)
+{
+    const auto r = parseCommandLine({"--headless", "--frames", "120", "--screenshot=out.png",
+                                     "--seed", "42", "--data-dir", "/tmp/p", "--window",
+                                     "1920x1080", "--settings", "s.json"});
+    ASSERT_TRUE(r.options) << r.error;
+    const auto& o = *r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_FALSE(o.noRender);
+    EXPECT_EQ(o.frames, 120u);
+    EXPECT_EQ(o.screenshot, "out.png");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.dataDir, "/tmp/p");
+    EXPECT_EQ(o.settingsFile, "s.json");
+    EXPECT_EQ(o.windowWidth, 1920);
+    EXPECT_EQ(o.windowHeight, 1080);
+}
+
+TEST(CommandLine, NoRenderImpliesHeadless)
+{
+    const auto r = parseCommandLine({"--no-render"});
+    ASSERT_TRUE(r.options);
+    EXPECT_TRUE(r.options->headless);
+    EXPECT_TRUE(r.options->noRender);
+}
+
+TEST(CommandLine, RejectsBadArgumentsWithOneLine)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "-3"}, "invalid value for --frames: -3"},
+        {{"--frames", "12x"}, "invalid value for --frames: 12x"},
+        {{"--seed", "99999999999"}, "invalid value for --seed: 99999999999"},
+        {{"--screenshot="}, "invalid value for --screenshot: "},
+        {{"--window", "big"}, "invalid value for --window: big"},
+        {{"--window", "10x10"}, "invalid value for --window: 10x10"},
+        {{"--fullscreen"}, "unknown option: --fullscreen"},
+        {{"--headless=yes"}, "unknown option: --headless=yes"},
+    };
+    for (const auto& c : cases) {
+        const auto r = parseCommandLine(c.args);
+        EXPECT_FALSE(r.options) << c.error;
+        EXPECT_EQ(r.error, c.error);
+    }
+}
+
+}  // namespace
