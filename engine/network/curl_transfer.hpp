@@ -29,9 +29,10 @@ public:
     // worker applies its transfer policy afterwards, so nothing set here can weaken it.
     virtual bool setUp(CURL* easy, CurlWorker& worker) = 0;
     virtual void startFailed(const char* reason) = 0;
-    // The handle is done; read what it got. The worker cleans the handle up next (which writes
-    // a cookie jar) and then calls deliver().
-    virtual void finished(CURL* easy, CURLcode result) = 0;
+    // The handle is done; read what it got. `reason` is the worker's own account of a failure
+    // it decided (a stall), else null and libcurl's applies. The worker cleans the handle up
+    // next (which writes a cookie jar) and then calls deliver().
+    virtual void finished(CURL* easy, CURLcode result, const char* reason) = 0;
     // Hands the result on, normally by posting to the main thread.
     virtual void deliver() = 0;
     virtual void abandon() {}

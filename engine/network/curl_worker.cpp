@@ -97,6 +97,17 @@ NetworkError classifyCurlResult(CURLcode result)
     }
 }
 
+std::string describeFailure(CURLcode result, const char* reason, const char* errorBuffer)
+{
+    if (reason) {
+        return reason;
+    }
+    if (errorBuffer && errorBuffer[0] != '\0') {
+        return errorBuffer;
+    }
+    return curl_easy_strerror(result);
+}
+
 CurlWorker::CurlWorker()
 {
     ensureCurlGlobalInit();
@@ -240,7 +251,7 @@ void CurlWorker::collectFinished()
     }
 }
 
-void CurlWorker::finish(uint64_t id, CURLcode result)
+void CurlWorker::finish(uint64_t id, CURLcode result, const char* reason)
 {
     auto active = m_active.find(id);
     CURL* easy = active->second.easy;
@@ -248,7 +259,7 @@ void CurlWorker::finish(uint64_t id, CURLcode result)
     m_idByHandle.erase(easy);
     m_active.erase(active);
 
-    transfer->finished(easy, result);
+    transfer->finished(easy, result, reason);
     curl_multi_remove_handle(m_multi, easy);
     curl_easy_cleanup(easy);
     transfer->deliver();
@@ -281,7 +292,7 @@ void CurlWorker::endStalled()
         }
     }
     for (uint64_t id : stalled) {
-        finish(id, CURLE_OPERATION_TIMEDOUT);
+        finish(id, CURLE_OPERATION_TIMEDOUT, "no data received within the read timeout");
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -27,6 +28,10 @@ void applyTransferPolicy(CURL* easy, const CurlTimeouts& timeouts);
 
 // What a finished handle's result means for the caller (CURLE_OK is None).
 NetworkError classifyCurlResult(CURLcode result);
+
+// Readable account of a failed transfer: the worker's `reason` when it has one, else libcurl's
+// detailed message from the handle's error buffer, else the generic text of the code.
+std::string describeFailure(CURLcode result, const char* reason, const char* errorBuffer);
 
 // One thread running a curl multi handle: every submitted transfer proceeds at once, and the
 // thread sleeps in curl_multi_poll until a socket is ready, a timer is due or it is woken by
@@ -67,7 +72,7 @@ private:
     void collectFinished();
     // Ends the transfers that moved no byte for their stall time since they connected.
     void endStalled();
-    void finish(uint64_t id, CURLcode result);
+    void finish(uint64_t id, CURLcode result, const char* reason = nullptr);
     bool watchesStalls() const;
     void abandon(uint64_t id);
     void abandonAll();

@@ -128,7 +128,7 @@ public:
         m_outcome.message = reason;
     }
 
-    void finished(CURL* easy, CURLcode result) override
+    void finished(CURL* easy, CURLcode result, const char* reason) override
     {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -144,8 +144,7 @@ public:
             m_outcome.message = describeErrno("cannot write", m_temporaryPath, m_writeErrno);
         } else if (result != CURLE_OK) {
             m_outcome.error = classifyCurlResult(result);
-            m_outcome.message =
-                m_errorBuffer[0] != '\0' ? m_errorBuffer : curl_easy_strerror(result);
+            m_outcome.message = describeFailure(result, reason, m_errorBuffer);
         } else {
             commit();
         }

@@ -145,7 +145,7 @@ public:
         m_response.errorText = reason;
     }
 
-    void finished(CURL* easy, CURLcode result) override
+    void finished(CURL* easy, CURLcode result, const char* reason) override
     {
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -161,8 +161,7 @@ public:
                 m_response.errorText = "out of memory while receiving the response";
             } else {
                 m_response.error = classifyCurlResult(result);
-                m_response.errorText =
-                    m_errorBuffer[0] != '\0' ? m_errorBuffer : curl_easy_strerror(result);
+                m_response.errorText = describeFailure(result, reason, m_errorBuffer);
             }
         }
     }
