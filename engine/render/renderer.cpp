@@ -245,8 +245,24 @@ void Renderer::drawQuad(Texture* texture, const Quad& quad, BlendMode blend)
         const Vec2 p = worldToPixels(v->position);
         m_vertices.push_back({p.x, p.y, v->color, v->texCoord.x, v->texCoord.y});
     }
-    for (int i : {0, 1, 2, 1, 3, 2}) {
-        m_indices.push_back(base + i);
+    if (m_backend == RenderBackend::Software && texture &&
+        quad.bottomLeft.texCoord.x != quad.topLeft.texCoord.x) {
+        // SDL's software renderer draws two triangles that form an axis-aligned rectangle as
+        // a plain blit and loses a texture turned by 90 degrees (a rotated sheet frame).
+        // Four triangles around the centre are never taken for a rectangle.
+        QuadVertex centre;
+        centre.position = (quad.bottomLeft.position + quad.topRight.position) * 0.5f;
+        centre.texCoord = (quad.bottomLeft.texCoord + quad.topRight.texCoord) * 0.5f;
+        centre.color = quad.bottomLeft.color;
+        const Vec2 p = worldToPixels(centre.position);
+        m_vertices.push_back({p.x, p.y, centre.color, centre.texCoord.x, centre.texCoord.y});
+        for (int i : {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0}) {
+            m_indices.push_back(base + i);
+        }
+    } else {
+        for (int i : {0, 1, 2, 1, 3, 2}) {
+            m_indices.push_back(base + i);
+        }
     }
     ++m_quadCount;
 }

@@ -1,5 +1,7 @@
 // Draws one scene with every kind of node this module has, the way the game does (through the
-// director), writes it to test-output/render_scene.png and checks colours at known places.
+// director), writes it to test-output/render_scene.png and checks colours at known places. The
+// scene is drawn by the renderer's first choice and again by SDL's software renderer, the
+// fallback, which must agree.
 
 #include <gtest/gtest.h>
 
@@ -155,7 +157,7 @@ void writeContent(const std::string& dir)
 )";
 }
 
-class RenderSceneTest : public ::testing::Test {
+class RenderSceneTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
@@ -164,7 +166,7 @@ protected:
         writeContent(m_dir);
         FileUtils::getInstance()->setSearchPaths({m_dir});
         Director::getInstance()->setFrameSize(1136, 640);
-        m_renderer = test::makeHeadlessRenderer(1136, 640);
+        m_renderer = test::makeHeadlessRenderer(1136, 640, GetParam());
         ASSERT_TRUE(m_renderer);
         ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet/sheet.plist"));
     }
@@ -192,7 +194,7 @@ protected:
     std::unique_ptr<Renderer> m_renderer;
 };
 
-TEST_F(RenderSceneTest, DrawsEveryKindOfNodeWhereItBelongs)
+TEST_P(RenderSceneTest, DrawsEveryKindOfNodeWhereItBelongs)
 {
     RefPtr<Scene> scene = Scene::create();
     ASSERT_TRUE(scene);
@@ -238,7 +240,9 @@ TEST_F(RenderSceneTest, DrawsEveryKindOfNodeWhereItBelongs)
     m_renderer->setViewFromDirector();
     m_renderer->beginFrame();
     director->drawScene(m_renderer.get(), 1.0f / 60.0f);
-    const std::string png = std::string(PLIMBO_BINARY_DIR) + "/test-output/render_scene.png";
+    const std::string driver = GetParam();
+    const std::string png = std::string(PLIMBO_BINARY_DIR) + "/test-output/render_scene" +
+                            (driver.empty() ? "" : "_" + driver) + ".png";
     ASSERT_TRUE(m_renderer->saveScreenshot(png));
     const auto image = m_renderer->readPixels();
     m_renderer->endFrame();
@@ -308,7 +312,7 @@ TEST_F(RenderSceneTest, DrawsEveryKindOfNodeWhereItBelongs)
     EXPECT_GT(box.size.width, 11 * 40);
 }
 
-TEST_F(RenderSceneTest, SpritesOfOneSheetBatchUnlessTheBlendChanges)
+TEST_P(RenderSceneTest, SpritesOfOneSheetBatchUnlessTheBlendChanges)
 {
     const struct {
         const char* what;
@@ -331,6 +335,11 @@ TEST_F(RenderSceneTest, SpritesOfOneSheetBatchUnlessTheBlendChanges)
         EXPECT_EQ(m_renderer->getGeometryCallCount(), c.calls) << c.what;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, RenderSceneTest, ::testing::Values("", "software"),
+                         [](const auto& info) {
+                             return std::string(*info.param ? info.param : "preferred");
+                         });
 
 }  // namespace
 }  // namespace engine

@@ -24,12 +24,13 @@ std::string makeTempDir(const std::string& name)
     return dir.string();
 }
 
-std::unique_ptr<Renderer> makeHeadlessRenderer(int width, int height)
+std::unique_ptr<Renderer> makeHeadlessRenderer(int width, int height, const std::string& driver)
 {
     useOffscreenVideo();
     RendererOptions options;
     options.widthPixels = width;
     options.heightPixels = height;
+    options.driver = driver;
     return Renderer::create(options);
 }
 

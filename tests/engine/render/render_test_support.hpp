@@ -18,7 +18,9 @@ void useOffscreenVideo();
 std::string makeTempDir(const std::string& name);
 
 // A headless renderer of the given size, or null (the test then fails with the reason logged).
-std::unique_ptr<Renderer> makeHeadlessRenderer(int width = 1136, int height = 640);
+// An empty driver takes the renderer's own choice.
+std::unique_ptr<Renderer> makeHeadlessRenderer(int width = 1136, int height = 640,
+                                               const std::string& driver = {});
 
 // RGBA pixels drawn in code, rows from the top.
 struct Canvas {
