@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -107,6 +108,33 @@ TEST(CompositeActions, DelayThenCallRunsOnTheFrameTheDelayEnds)
         auto seq = Sequence::create(DelayTime::create(c.delay), log.call("call"));
         EXPECT_EQ(log.run(*seq, node), c.frame) << c.delay;
         EXPECT_EQ(log.framesOf("call"), std::vector<int>{c.frame}) << c.delay;
+    }
+}
+
+TEST(CompositeActions, FrameTimesRoundedEitherWayEndOnTheSameFrame)
+{
+    // 1/60 in float is a little more than 1/60; a clock may as well give a little less.
+    const float frameTimes[] = {kFrame, std::nextafter(kFrame, 0.0f),
+                                std::nextafter(std::nextafter(kFrame, 0.0f), 0.0f)};
+    for (float dt : frameTimes) {
+        auto node = Node::create();
+        int calls = 0;
+        auto seq = Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++calls; }),
+                                    MoveBy::create(1.0f, {60, 0}));
+        seq->startWithTarget(node);
+        int frame = 0;
+        while (calls == 0 && frame < 100) {
+            ++frame;
+            seq->step(dt);
+        }
+        EXPECT_EQ(frame, 30) << dt;
+        for (int i = 0; i < 59; ++i) {
+            seq->step(dt);
+        }
+        EXPECT_FALSE(seq->isDone()) << dt;
+        seq->step(dt);
+        EXPECT_TRUE(seq->isDone()) << dt;
+        EXPECT_EQ(node->getPosition().x, 60.0f) << dt;
     }
 }
 
