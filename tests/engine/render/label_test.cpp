@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "render_test_support.hpp"
@@ -206,6 +207,25 @@ TEST_F(LabelTest, JapaneseCharactersHaveTheirOwnGlyphs)
         }
         pictures.push_back(std::move(alpha));
     }
+}
+
+TEST_F(LabelTest, RasterisesAtThePixelsPerPointOfTheView)
+{
+    RefPtr<Label> label = Label::createWithTTF("倍率", Label::kDefaultFontFile, 20);
+    const Size points = label->getContentSize();
+    const struct {
+        float scale;
+        int count;
+    } cases[] = {{1.0f, 1}, {2.0f, 2}, {2.0f, 2}, {1.5f, 3}};
+    for (const auto& c : cases) {
+        s_renderer->setView(Size(256 * c.scale, 128 * c.scale), c.scale, {0, 0});
+        Texture* texture = rasterised(*label);
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(label->getRasteriseCount(), c.count) << c.scale;
+        EXPECT_EQ(texture->getPixelsWide(), int(std::ceil(points.width * c.scale))) << c.scale;
+        EXPECT_EQ(label->getContentSize(), points) << "points do not change with pixels";
+    }
+    s_renderer->setView(Size(256, 128), 1.0f, {0, 0});
 }
 
 TEST_F(LabelTest, UnknownFontFallsBackToTheDefault)
