@@ -485,5 +485,71 @@ TEST_F(TouchOffering, CleanupOfANodeRemovesItsListenersAndPauseKeepsThem)
     EXPECT_EQ(dispatcher().getListenerCount(), 0u);
 }
 
+TEST_F(TouchOffering, TargetOperationsReachDescendantsOnlyWhenRecursive)
+{
+    const struct {
+        const char* what;
+        std::function<void(EventDispatcher&, Node*, bool recursive)> act;
+        bool recursive;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"pause",
+         [](EventDispatcher& d, Node* n, bool r) { d.pauseEventListenersForTarget(n, r); },
+         false,
+         {"child began 1,1"}},
+        {"pause recursive",
+         [](EventDispatcher& d, Node* n, bool r) { d.pauseEventListenersForTarget(n, r); },
+         true,
+         {}},
+        {"remove",
+         [](EventDispatcher& d, Node* n, bool r) { d.removeEventListenersForTarget(n, r); },
+         false,
+         {"child began 1,1"}},
+        {"remove recursive",
+         [](EventDispatcher& d, Node* n, bool r) { d.removeEventListenersForTarget(n, r); },
+         true,
+         {}},
+        {"pause and resume recursive",
+         [](EventDispatcher& d, Node* n, bool r) {
+             d.pauseEventListenersForTarget(n, r);
+             d.resumeEventListenersForTarget(n, r);
+         },
+         true,
+         {"child began 1,1", "parent began 1,1"}},
+    };
+    for (const auto& c : cases) {
+        restart();
+        Node* parent = addBox({0, 0, 10, 10});
+        Node* child = addBox({0, 0, 10, 10}, 0, parent);
+        listenOn(parent, "parent", false);
+        listenOn(child, "child", false);
+        draw();
+
+        c.act(dispatcher(), parent, c.recursive);
+        dispatcher().touchesBegan(1, {1, 1});
+
+        EXPECT_THAT(m_log, ElementsAreArray(c.expected)) << c.what;
+    }
+}
+
+TEST_F(TouchOffering, AClonedListenerKeepsItsCallbacksAndSwallowingButNotItsNode)
+{
+    Node* bottom = addBox({0, 0, 10, 10});
+    Node* top = addBox({0, 0, 10, 10});
+    auto* original = listenOn(bottom, "same", true, true);
+    RefPtr<EventListener> copy = original->clone();
+    ASSERT_EQ(copy->getType(), EventListener::Type::TouchOneByOne);
+    EXPECT_FALSE(copy->isRegistered());
+    EXPECT_EQ(copy->getAssociatedNode(), nullptr);
+    dispatcher().addEventListenerWithSceneGraphPriority(copy, top);
+    draw();
+
+    dispatcher().touchesBegan(1, {1, 1});
+
+    // The copy on top claims and swallows, as the original would.
+    EXPECT_THAT(m_log, ElementsAre("same began 1,1"));
+    EXPECT_EQ(copy->getAssociatedNode(), top);
+}
+
 }  // namespace
 }  // namespace engine::test
