@@ -1,0 +1,602 @@
+#include "tools/art/chibi.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace art {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr double deg = pi / 180.0;
+
+Point along(Point from, double angle, double length)
+{
+    // Angle 0 hangs straight down (y down), positive swings forward (+x).
+    return {from.x + length * std::sin(angle), from.y + length * std::cos(angle)};
+}
+
+Point onCircle(const HeadFrame& h, double angleDeg, double radius)
+{
+    return {h.cx + radius * h.r * std::cos(angleDeg * deg),
+            h.cy + radius * h.r * std::sin(angleDeg * deg)};
+}
+
+// Where the face looks: features shift towards +x as the head turns.
+double faceX(const HeadFrame& h)
+{
+    return h.cx + h.facing * 0.42 * h.r;
+}
+
+Rgb mouthColor()
+{
+    return Rgb::hex(0x8a2c50);
+}
+
+// The top of the hair: an arc over the head, with spikes for spiky hair.
+void addCrown(std::vector<Point>& pts, const ChibiLook& look, const HeadFrame& h, double from,
+              double to, double radius)
+{
+    const int steps = 14;
+    for (int i = 0; i <= steps; ++i) {
+        const double a = from + (to - from) * i / steps;
+        double rr = radius;
+        if (look.hair == HairStyle::Spiky && i % 2 == 1 && i > 1 && i < steps - 1) {
+            rr += 0.2;
+        }
+        pts.push_back(onCircle(h, a, rr));
+    }
+}
+
+// How far the side locks of the fringe hang, below the head's centre, in head radii.
+double sideLockLength(HairStyle hair)
+{
+    switch (hair) {
+        case HairStyle::Short:
+        case HairStyle::Spiky:
+            return 0.3;
+        case HairStyle::Bob:
+            return 0.78;
+        default:
+            return 0.6;
+    }
+}
+
+void drawEye(Pen& pen, const ChibiLook& look, double ex, double ey, double rx, double ry,
+             double outerSide, bool closed, double r)
+{
+    const Rgb dark = palette::outline;
+    if (closed) {
+        // A happy closed eye: an upturned arc.
+        pen.line({{ex - rx * 1.1, ey + ry * 0.15},
+                  {ex - rx * 0.5, ey - ry * 0.45},
+                  {ex + rx * 0.5, ey - ry * 0.45},
+                  {ex + rx * 1.1, ey + ry * 0.15}},
+                 0.09 * r, dark);
+        return;
+    }
+    pen.fill(shapes::ellipse(ex, ey, rx, ry), dark);
+    const auto iris = shapes::ellipse(ex, ey + ry * 0.06, rx * 0.78, ry * 0.8);
+    const bool surprised = look.expression == Expression::Surprised;
+    pen.fill(iris, look.eyeColor);
+    pen.fillInside(iris, shapes::rect(ex - rx, ey + ry * 0.12, rx * 2, ry * 2),
+                   look.eyeColor.lighter(0.38));
+    const double pupil = surprised ? 0.24 : 0.38;
+    pen.fill(shapes::ellipse(ex, ey + ry * 0.04, rx * pupil, ry * pupil * 1.1),
+             dark.mix(look.eyeColor, 0.25));
+    // Two highlights: a big one up towards the light (top left), a small one low on the right.
+    pen.fill(shapes::circle(ex - rx * 0.28, ey - ry * 0.36, rx * 0.4), palette::white);
+    pen.fill(shapes::circle(ex + rx * 0.34, ey + ry * 0.46, rx * 0.18), palette::white);
+    // Upper lash line, heavier than the outline, with a flick at the outer corner for girls.
+    const double o = outerSide;
+    pen.line({{ex - rx * 1.12 * o, ey - ry * 0.5},
+              {ex - rx * 0.45 * o, ey - ry * 1.08},
+              {ex + rx * 0.45 * o, ey - ry * 1.08},
+              {ex + rx * 1.18 * o, ey - ry * 0.58}},
+             0.075 * r, dark);
+    if (look.lashes) {
+        const double ox = ex + rx * 1.15 * outerSide;
+        pen.line({{ox, ey - ry * 0.58}, {ox + rx * 0.42 * outerSide, ey - ry * 0.98}}, 0.06 * r,
+                 dark);
+    }
+}
+
+void drawMouth(Pen& pen, const ChibiLook& look, double mx, double my, double r)
+{
+    const Rgb dark = palette::outline;
+    switch (look.expression) {
+        case Expression::Smile:
+        case Expression::Wink:
+            pen.line({{mx - 0.13 * r, my - 0.02 * r},
+                      {mx - 0.05 * r, my + 0.06 * r},
+                      {mx + 0.05 * r, my + 0.06 * r},
+                      {mx + 0.13 * r, my - 0.02 * r}},
+                     0.055 * r, dark);
+            break;
+        case Expression::Determined:
+            pen.line({{mx - 0.12 * r, my + 0.02 * r},
+                      {mx + 0.02 * r, my + 0.04 * r},
+                      {mx + 0.12 * r, my - 0.01 * r}},
+                     0.055 * r, dark);
+            break;
+        case Expression::Surprised: {
+            const double saved = pen.outlineWidth();
+            pen.setOutlineWidth(std::min(saved, 0.045 * r));
+            pen.flat(shapes::ellipse(mx, my + 0.05 * r, 0.075 * r, 0.1 * r), mouthColor());
+            pen.setOutlineWidth(saved);
+            break;
+        }
+        case Expression::Grin:
+        case Expression::Joy: {
+            // An open "D": flat top, round bottom, a tongue inside.
+            const double w = 0.17 * r;
+            auto mouth = [=](cairo_t* cr) {
+                cairo_new_sub_path(cr);
+                cairo_move_to(cr, mx - w, my - 0.04 * r);
+                cairo_curve_to(cr, mx - w * 0.3, my - 0.07 * r, mx + w * 0.3, my - 0.07 * r, mx + w,
+                               my - 0.04 * r);
+                cairo_curve_to(cr, mx + w * 0.9, my + 0.2 * r, mx - w * 0.9, my + 0.2 * r, mx - w,
+                               my - 0.04 * r);
+                cairo_close_path(cr);
+            };
+            const double saved = pen.outlineWidth();
+            pen.setOutlineWidth(std::min(saved, 0.045 * r));
+            pen.flat(mouth, mouthColor());
+            pen.fillInside(mouth, shapes::ellipse(mx, my + 0.14 * r, 0.11 * r, 0.06 * r),
+                           palette::pink);
+            pen.setOutlineWidth(saved);
+            break;
+        }
+    }
+}
+
+void drawHairTie(Pen& pen, const ChibiLook& look, double x, double y, double r)
+{
+    pen.shaded(shapes::circle(x, y, 0.13 * r), Tone::of(look.accent), 0.05 * r);
+}
+
+}  // namespace
+
+ChibiPose ChibiPose::standing()
+{
+    ChibiPose p;
+    p.frontArm = -0.12;
+    p.backArm = 0.12;
+    p.frontElbow = 0.2;
+    p.backElbow = 0.2;
+    p.frontThigh = 0.06;
+    p.backThigh = -0.06;
+    return p;
+}
+
+ChibiPose ChibiPose::run(int key, bool dash)
+{
+    // Phase of the stride; the front leg leads at key 0. Arms swing against the legs.
+    const double phase = (key % 8) / 8.0 * 2 * pi;
+    const double swing = dash ? 0.95 : 0.75;
+    ChibiPose p;
+    p.lean = dash ? 0.32 : 0.16;
+    // Two bobs per stride: highest when the legs pass each other.
+    p.bob = 0.02 * (1 - std::cos(2 * phase)) * 0.5 + 0.01;
+    p.frontThigh = swing * std::cos(phase) - 0.05;
+    p.backThigh = -swing * std::cos(phase) - 0.05;
+    // Knees fold most on the leg swinging forward from behind.
+    p.frontKnee = 0.25 + 1.1 * std::max(0.0, std::sin(phase));
+    p.backKnee = 0.25 + 1.1 * std::max(0.0, -std::sin(phase));
+    p.frontArm = -0.9 * std::cos(phase);
+    p.backArm = 0.9 * std::cos(phase);
+    p.frontElbow = 1.2;
+    p.backElbow = 1.2;
+    p.headTurn = -p.lean * 0.4;  // the head stays up while the body leans
+    return p;
+}
+
+ChibiPose ChibiPose::armsUp()
+{
+    ChibiPose p;
+    p.lean = -0.06;
+    p.frontArm = 2.6;
+    p.backArm = 2.8;
+    p.frontElbow = 0.35;
+    p.backElbow = 0.35;
+    p.frontThigh = 0.25;
+    p.frontKnee = 0.3;
+    p.backThigh = -0.2;
+    p.backKnee = 0.6;
+    return p;
+}
+
+void drawHairBack(Pen& pen, const ChibiLook& look, const HeadFrame& h)
+{
+    const Tone tone = Tone::of(look.hairColor, 0.25);
+    const double r = h.r;
+    const double depth = 0.14 * r;
+    switch (look.hair) {
+        case HairStyle::Short:
+            pen.shaded(shapes::ellipse(h.cx - 0.05 * r, h.cy - 0.06 * r, 1.1 * r, 1.04 * r), tone,
+                       depth);
+            break;
+        case HairStyle::Spiky: {
+            std::vector<Point> pts;
+            for (int i = 0; i <= 12; ++i) {
+                const double a = 100 + i * 15.0;
+                pts.push_back(onCircle(h, a, (i % 2 == 0) ? 1.08 : 1.36));
+            }
+            pts.push_back(onCircle(h, 300, 0.5));
+            pen.shaded(
+                shapes::both(shapes::roundedPolygon(pts, 0.1 * r),
+                             shapes::ellipse(h.cx - 0.04 * r, h.cy - 0.06 * r, 1.1 * r, 1.04 * r)),
+                tone, depth);
+            break;
+        }
+        case HairStyle::Bob: {
+            std::vector<Point> pts;
+            for (int i = 0; i <= 10; ++i) {
+                pts.push_back(onCircle(h, 180 + i * 18.0, 1.13));
+            }
+            pts.push_back({h.cx + 1.12 * r, h.cy + 0.82 * r});
+            pts.push_back({h.cx + 0.55 * r, h.cy + 0.98 * r});
+            pts.push_back({h.cx - 0.65 * r, h.cy + 1.0 * r});
+            pts.push_back({h.cx - 1.18 * r, h.cy + 0.84 * r});
+            pen.shaded(shapes::roundedPolygon(pts, 0.25 * r), tone, depth);
+            break;
+        }
+        case HairStyle::Long: {
+            std::vector<Point> pts;
+            for (int i = 0; i <= 10; ++i) {
+                pts.push_back(onCircle(h, 180 + i * 18.0, 1.13));
+            }
+            // Flowing back (towards -x) as the figure runs, ending in three soft points.
+            pts.push_back({h.cx + 1.05 * r, h.cy + 1.2 * r});
+            pts.push_back({h.cx + 0.5 * r, h.cy + 2.2 * r});
+            pts.push_back({h.cx + 0.1 * r, h.cy + 2.0 * r});
+            pts.push_back({h.cx - 0.35 * r, h.cy + 2.35 * r});
+            pts.push_back({h.cx - 0.75 * r, h.cy + 2.05 * r});
+            pts.push_back({h.cx - 1.3 * r, h.cy + 2.2 * r});
+            pts.push_back({h.cx - 1.3 * r, h.cy + 0.9 * r});
+            pen.shaded(shapes::roundedPolygon(pts, 0.3 * r), tone, depth);
+            break;
+        }
+        case HairStyle::TwinTails: {
+            for (double side : {-1.0, 1.0}) {
+                const double x = h.cx + side * 0.95 * r;
+                pen.shaded(shapes::blob({{x - 0.12 * r * side, h.cy - 0.55 * r},
+                                         {x + 0.42 * r * side, h.cy - 0.35 * r},
+                                         {x + 0.6 * r * side, h.cy + 0.55 * r},
+                                         {x + 0.35 * r * side, h.cy + 1.45 * r},
+                                         {x + 0.62 * r * side, h.cy + 1.85 * r},
+                                         {x + 0.05 * r * side, h.cy + 1.55 * r},
+                                         {x - 0.05 * r * side, h.cy + 0.5 * r}}),
+                           tone, depth);
+            }
+            pen.shaded(shapes::ellipse(h.cx - 0.04 * r, h.cy - 0.06 * r, 1.1 * r, 1.05 * r), tone,
+                       depth);
+            break;
+        }
+        case HairStyle::Ponytail: {
+            pen.shaded(shapes::blob({{h.cx - 0.55 * r, h.cy - 0.95 * r},
+                                     {h.cx - 1.2 * r, h.cy - 1.1 * r},
+                                     {h.cx - 1.95 * r, h.cy - 0.55 * r},
+                                     {h.cx - 2.05 * r, h.cy + 0.35 * r},
+                                     {h.cx - 1.7 * r, h.cy - 0.1 * r},
+                                     {h.cx - 1.2 * r, h.cy - 0.3 * r},
+                                     {h.cx - 0.8 * r, h.cy - 0.35 * r}}),
+                       tone, depth);
+            pen.shaded(shapes::ellipse(h.cx - 0.04 * r, h.cy - 0.06 * r, 1.1 * r, 1.05 * r), tone,
+                       depth);
+            break;
+        }
+        case HairStyle::Buns: {
+            for (double side : {-1.0, 1.0}) {
+                pen.shaded(shapes::circle(h.cx + side * 0.66 * r, h.cy - 0.9 * r, 0.38 * r), tone,
+                           0.1 * r);
+            }
+            pen.shaded(shapes::ellipse(h.cx - 0.04 * r, h.cy - 0.06 * r, 1.1 * r, 1.05 * r), tone,
+                       depth);
+            break;
+        }
+    }
+}
+
+void drawFace(Pen& pen, const ChibiLook& look, const HeadFrame& h)
+{
+    const double r = h.r;
+    pen.shaded(shapes::ellipse(h.cx, h.cy, r, 0.95 * r), Tone::of(look.skin, 0.14), 0.1 * r);
+
+    const double fx = faceX(h);
+    const double ey = h.cy + 0.14 * r;
+    const double rx = 0.15 * r;
+    const double ry = 0.22 * r;
+    const double farScale = 1.0 - 0.3 * h.facing;
+    const double nearX = fx + 0.38 * r;
+    const double farX = fx - 0.38 * r * farScale;
+
+    // Blush first, under the eyes' lower edge.
+    pen.fill(shapes::ellipse(nearX + 0.06 * r, h.cy + 0.47 * r, 0.17 * r, 0.085 * r),
+             palette::blush.withAlpha(0.7));
+    pen.fill(shapes::ellipse(farX - 0.06 * r, h.cy + 0.47 * r, 0.15 * r * farScale, 0.08 * r),
+             palette::blush.withAlpha(0.7));
+
+    const bool joy = look.expression == Expression::Joy;
+    const bool wink = look.expression == Expression::Wink;
+    drawEye(pen, look, nearX, ey, rx, ry, 1.0, joy || wink, r);
+    drawEye(pen, look, farX, ey, rx * farScale, ry, -1.0, joy, r);
+
+    // Brows: soft arcs; determined brows slant down towards the nose.
+    const double by = ey - ry - 0.17 * r;
+    const double slant = look.expression == Expression::Determined ? 0.07 * r : 0.0;
+    const double browW = 0.11 * r;
+    pen.line(
+        {{nearX - browW, by + slant}, {nearX, by - 0.03 * r}, {nearX + browW, by - slant * 0.3}},
+        0.05 * r, look.hairColor.mix(palette::outline, 0.5));
+    pen.line({{farX - browW * farScale, by - slant * 0.3},
+              {farX, by - 0.03 * r},
+              {farX + browW * farScale, by + slant}},
+             0.05 * r, look.hairColor.mix(palette::outline, 0.5));
+
+    drawMouth(pen, look, fx + 0.02 * r, h.cy + 0.55 * r, r);
+}
+
+void drawHairFront(Pen& pen, const ChibiLook& look, const HeadFrame& h)
+{
+    const double r = h.r;
+    const Tone tone = Tone::of(look.hairColor, 0.25);
+    const double side = sideLockLength(look.hair);
+    const double fx = faceX(h);
+
+    std::vector<Point> pts;
+    pts.push_back({h.cx - 0.96 * r, h.cy + side * r});
+    pts.push_back({h.cx - 1.08 * r, h.cy - 0.05 * r});
+    addCrown(pts, look, h, 192, 348, look.hair == HairStyle::Spiky ? 1.1 : 1.08);
+    pts.push_back({h.cx + 1.05 * r, h.cy - 0.05 * r});
+    pts.push_back({h.cx + 0.98 * r, h.cy + side * 0.85 * r});
+    pts.push_back({h.cx + 0.8 * r, h.cy + side * 0.4 * r});
+    pts.push_back({h.cx + 0.78 * r, h.cy - 0.2 * r});
+    // The fringe: tips swept towards the back of the head, parted over the far eye.
+    const int bangs = look.hair == HairStyle::Spiky ? 4 : 5;
+    const double left = h.cx - 0.8 * r;
+    const double right = h.cx + 0.78 * r;
+    for (int i = 0; i < bangs; ++i) {
+        const double t0 = double(i) / bangs;
+        const double t1 = double(i + 1) / bangs;
+        const double xs = right + (left - right) * t0;
+        const double xe = right + (left - right) * t1;
+        const bool parting = std::abs((xs + xe) / 2 - (fx - 0.25 * r)) < 0.2 * r;
+        const double tipY = h.cy - (parting ? 0.3 : 0.08) * r - 0.04 * r * (i % 2);
+        pts.push_back({xs + (xe - xs) * 0.15, h.cy - 0.52 * r});
+        pts.push_back({xs + (xe - xs) * 0.72, tipY});
+    }
+    pts.push_back({left, h.cy - 0.3 * r});
+    pts.push_back({h.cx - 0.78 * r, h.cy + side * 0.5 * r});
+    const PathFn fringe = shapes::roundedPolygon(pts, 0.07 * r);
+    pen.shaded(fringe, tone, 0.12 * r);
+
+    // The shine: a broken band round the crown, on the side the light comes from.
+    const Rgb shine = look.hairColor.lighter(0.55);
+    for (auto [from, to] : {std::pair{206.0, 232.0}, std::pair{238.0, 256.0}}) {
+        auto band = [=](cairo_t* cr) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, h.cx, h.cy, 0.88 * r, from * deg, to * deg);
+            cairo_arc_negative(cr, h.cx, h.cy, 0.74 * r, to * deg, from * deg);
+            cairo_close_path(cr);
+        };
+        pen.fillInside(fringe, band, shine);
+    }
+
+    switch (look.hair) {
+        case HairStyle::TwinTails:
+            drawHairTie(pen, look, h.cx - 0.98 * r, h.cy - 0.5 * r, r);
+            drawHairTie(pen, look, h.cx + 0.98 * r, h.cy - 0.5 * r, r);
+            break;
+        case HairStyle::Ponytail:
+            drawHairTie(pen, look, h.cx - 0.82 * r, h.cy - 0.72 * r, r);
+            break;
+        case HairStyle::Long:
+        case HairStyle::Bob: {
+            // A small heart clip above the near eye.
+            const Point at = onCircle(h, 318, 0.86);
+            pen.shaded(shapes::heart(at.x, at.y, 0.32 * r), Tone::of(look.accent), 0.06 * r);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+namespace {
+
+struct Body {
+    double r;      // head radius
+    double torso;  // neck to hips
+    double thigh;
+    double shin;
+};
+
+void drawArm(Pen& pen, const ChibiLook& look, const Body& b, Point shoulder, double angle,
+             double elbow)
+{
+    const double r = b.r;
+    const double upper = b.torso * 0.5;
+    const double lower = b.torso * 0.46;
+    const Point e = along(shoulder, angle, upper);
+    const Point w = along(e, angle + elbow, lower);
+    const Point hand = along(e, angle + elbow, lower + 0.07 * r);
+    const double width = 0.27 * r;
+    const Tone sleeve = Tone::of(look.top);
+    const Tone skin = Tone::of(look.skin, 0.14);
+    switch (look.outfit) {
+        case Outfit::Blazer:
+            pen.limb({shoulder, e, w}, width, sleeve);
+            pen.shaded(shapes::circle(hand.x, hand.y, 0.17 * r), skin, 0.05 * r);
+            pen.fill(shapes::circle(w.x, w.y, width * 0.42), palette::white);
+            break;
+        case Outfit::Sailor:
+        case Outfit::Dress:
+            pen.limb({shoulder, e, w}, width * 0.85, skin);
+            pen.shaded(shapes::circle(hand.x, hand.y, 0.15 * r), skin, 0.05 * r);
+            pen.shaded(shapes::circle(shoulder.x, shoulder.y + 0.1 * r, 0.22 * r), sleeve,
+                       0.07 * r);
+            break;
+    }
+}
+
+void drawLeg(Pen& pen, const ChibiLook& look, const Body& b, Point hip, double thighAngle,
+             double knee)
+{
+    const double r = b.r;
+    const Point k = along(hip, thighAngle, b.thigh);
+    const double shinAngle = thighAngle - knee;
+    const Point ankle = along(k, shinAngle, b.shin);
+    if (look.outfit == Outfit::Blazer) {
+        pen.limb({hip, k, ankle}, 0.36 * r, Tone::of(look.bottom));
+    } else {
+        pen.limb({hip, k, ankle}, 0.27 * r, Tone::of(look.skin, 0.14));
+        const Point sock = along(k, shinAngle, b.shin * 0.45);
+        pen.limb({sock, ankle}, 0.3 * r, Tone::of(look.socks, 0.12));
+    }
+    // The shoe points along the foot, square to the shin.
+    SavedState saved(pen.cr());
+    cairo_translate(pen.cr(), ankle.x, ankle.y);
+    cairo_rotate(pen.cr(), -shinAngle);
+    const auto shoe = shapes::roundedRect(-0.22 * r, -0.1 * r, 0.66 * r, 0.3 * r, 0.14 * r);
+    pen.shaded(shoe, Tone::of(look.shoes), 0.07 * r);
+    pen.fillInside(shoe, shapes::rect(-0.3 * r, 0.12 * r, 0.8 * r, 0.2 * r), palette::white);
+}
+
+void drawTorso(Pen& pen, const ChibiLook& look, const Body& b, double facing)
+{
+    const double r = b.r;
+    const double t = b.torso;
+    const double dx = facing * 0.18 * r;  // the chest's middle, turned like the face
+    const Tone top = Tone::of(look.top);
+    const Tone bottom = Tone::of(look.bottom);
+    switch (look.outfit) {
+        case Outfit::Blazer: {
+            pen.shaded(shapes::roundedRect(-0.5 * r, -0.16 * t, 1.0 * r, 0.3 * t, 0.1 * r), bottom,
+                       0.06 * r);
+            const auto jacket = shapes::roundedPolygon(
+                {{-0.4 * r, -t}, {0.4 * r, -t}, {0.52 * r, 0.06 * t}, {-0.5 * r, 0.06 * t}},
+                0.2 * r);
+            pen.shaded(jacket, top, 0.14 * r);
+            pen.flat(shapes::roundedPolygon(
+                         {{dx - 0.2 * r, -t}, {dx + 0.2 * r, -t}, {dx, -t + 0.42 * t}}, 0.04 * r),
+                     palette::white);
+            pen.flat(shapes::roundedPolygon({{dx - 0.05 * r, -t + 0.05 * t},
+                                             {dx + 0.05 * r, -t + 0.05 * t},
+                                             {dx + 0.07 * r, -t + 0.38 * t},
+                                             {dx, -t + 0.47 * t},
+                                             {dx - 0.07 * r, -t + 0.38 * t}},
+                                            0.02 * r),
+                     look.accent);
+            pen.line({{dx, -t + 0.45 * t}, {dx + 0.02 * r, 0.04 * t}}, 0.04 * r, palette::outline);
+            pen.fill(shapes::circle(dx + 0.1 * r, -0.35 * t, 0.045 * r), palette::gold);
+            pen.fill(shapes::circle(dx + 0.1 * r, -0.15 * t, 0.045 * r), palette::gold);
+            break;
+        }
+        case Outfit::Sailor: {
+            const auto blouse = shapes::roundedPolygon(
+                {{-0.38 * r, -t}, {0.38 * r, -t}, {0.42 * r, -0.05 * t}, {-0.42 * r, -0.05 * t}},
+                0.18 * r);
+            pen.shaded(blouse, top, 0.12 * r);
+            // The collar: a V at the front framed by a stripe, a bow at its point.
+            const auto collar = shapes::roundedPolygon({{-0.42 * r, -t},
+                                                        {0.42 * r, -t},
+                                                        {dx + 0.2 * r, -t + 0.1 * t},
+                                                        {dx, -t + 0.5 * t},
+                                                        {dx - 0.2 * r, -t + 0.1 * t}},
+                                                       0.05 * r);
+            pen.shaded(collar, Tone::of(look.bottom), 0.05 * r);
+            pen.fill(shapes::roundedPolygon({{dx - 0.13 * r, -t + 0.06 * t},
+                                             {dx + 0.13 * r, -t + 0.06 * t},
+                                             {dx, -t + 0.36 * t}},
+                                            0.02 * r),
+                     look.top);
+            pen.shaded(
+                shapes::both(shapes::ellipse(dx - 0.12 * r, -t + 0.5 * t, 0.12 * r, 0.08 * r),
+                             shapes::ellipse(dx + 0.12 * r, -t + 0.5 * t, 0.12 * r, 0.08 * r)),
+                Tone::of(look.accent), 0.04 * r);
+            pen.flat(shapes::circle(dx, -t + 0.5 * t, 0.05 * r), look.accent);
+            const auto skirt = shapes::roundedPolygon({{-0.42 * r, -0.16 * t},
+                                                       {0.42 * r, -0.16 * t},
+                                                       {0.72 * r, 0.42 * t},
+                                                       {-0.74 * r, 0.42 * t}},
+                                                      0.08 * r);
+            pen.shaded(skirt, bottom, 0.1 * r);
+            for (double x : {-0.36, -0.12, 0.12, 0.36}) {
+                pen.line({{x * 0.8 * r, 0.0}, {x * 1.5 * r, 0.4 * t}}, 0.03 * r,
+                         palette::outline.withAlpha(0.45));
+            }
+            break;
+        }
+        case Outfit::Dress: {
+            const auto dress = shapes::roundedPolygon({{-0.36 * r, -t},
+                                                       {0.36 * r, -t},
+                                                       {0.4 * r, -0.2 * t},
+                                                       {0.8 * r, 0.44 * t},
+                                                       {-0.82 * r, 0.44 * t},
+                                                       {-0.4 * r, -0.2 * t}},
+                                                      0.14 * r);
+            pen.shaded(dress, top, 0.14 * r);
+            pen.fillInside(dress, shapes::rect(-r, 0.3 * t, 2 * r, 0.3 * t), palette::white);
+            pen.line({{-0.4 * r, -0.22 * t}, {0.4 * r, -0.22 * t}}, 0.1 * r, look.accent, true);
+            pen.flat(shapes::ellipse(dx - 0.12 * r, -t + 0.04 * t, 0.14 * r, 0.07 * r),
+                     palette::white);
+            pen.flat(shapes::ellipse(dx + 0.12 * r, -t + 0.04 * t, 0.14 * r, 0.07 * r),
+                     palette::white);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void drawChibi(Pen& pen, const ChibiLook& look, const ChibiPose& pose, double footX, double footY,
+               double height, double headShare)
+{
+    cairo_t* cr = pen.cr();
+    const double r = headShare * height / 2 * 0.92;
+    const double rest = height - 2.02 * r;
+    Body b;
+    b.r = r;
+    b.torso = rest * 0.45;
+    b.thigh = rest * 0.55 * 0.45;
+    b.shin = rest * 0.55 * 0.45;
+    const double lift = pose.bob * height;
+    const Point hip{footX, footY - rest * 0.55 - lift};
+    const double facing = 0.35;
+
+    // The upper body turns around the hips; legs hang from the hips unturned.
+    auto upper = [&](auto&& draw) {
+        SavedState saved(cr);
+        cairo_translate(cr, hip.x, hip.y);
+        cairo_rotate(cr, pose.lean);
+        draw();
+    };
+    const Point frontShoulder{0.12 * r, -b.torso + 0.2 * r};
+    const Point backShoulder{-0.14 * r, -b.torso + 0.2 * r};
+    HeadFrame head{0.04 * r, -b.torso - 0.9 * r, r, facing};
+    auto withHead = [&](auto&& draw) {
+        SavedState saved(cr);
+        cairo_translate(cr, head.cx, -b.torso);
+        cairo_rotate(cr, pose.headTurn);
+        cairo_translate(cr, -head.cx, b.torso);
+        draw();
+    };
+
+    upper([&] { withHead([&] { drawHairBack(pen, look, head); }); });
+    upper([&] { drawArm(pen, look, b, backShoulder, pose.backArm, pose.backElbow); });
+    drawLeg(pen, look, b, {hip.x - 0.16 * r, hip.y}, pose.backThigh, pose.backKnee);
+    drawLeg(pen, look, b, {hip.x + 0.16 * r, hip.y}, pose.frontThigh, pose.frontKnee);
+    upper([&] {
+        drawTorso(pen, look, b, facing);
+        withHead([&] {
+            drawFace(pen, look, head);
+            drawHairFront(pen, look, head);
+        });
+        drawArm(pen, look, b, frontShoulder, pose.frontArm, pose.frontElbow);
+    });
+}
+
+}  // namespace art

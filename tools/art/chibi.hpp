@@ -1,0 +1,71 @@
+#pragma once
+
+#include "tools/art/pen.hpp"
+#include "tools/art/rgb.hpp"
+
+// Chibi characters from a small set of parts. A look (hair, skin, eyes, outfit) and a pose
+// (lean, bob, limb angles) give a figure; the same parts drawn alone give the puppet textures
+// of a runner. Every length is relative to the head radius or the figure's height, so one look
+// draws the same at any size. Pixels, y down; angles in radians.
+namespace art {
+
+enum class HairStyle { Short, Spiky, Bob, Long, TwinTails, Ponytail, Buns };
+enum class Outfit { Blazer, Sailor, Dress };
+enum class Expression { Smile, Grin, Surprised, Determined, Wink, Joy };
+
+struct ChibiLook {
+    HairStyle hair = HairStyle::Short;
+    Rgb hairColor = Rgb::hex(0x4a3b6e);
+    Rgb skin = palette::skinLight;
+    Rgb eyeColor = Rgb::hex(0x5a3a8a);
+    Outfit outfit = Outfit::Blazer;
+    Rgb top = Rgb::hex(0x4a6fc0);     // jacket, blouse or dress
+    Rgb bottom = Rgb::hex(0x6f7898);  // trousers or skirt
+    Rgb accent = palette::pink;       // tie, ribbon, hair ties
+    Rgb socks = palette::white;
+    Rgb shoes = palette::red;
+    Expression expression = Expression::Grin;
+    bool lashes = false;  // girls get a flick at the eye's outer corner
+};
+
+// Limb angles measured from hanging straight down, positive swinging forward (towards +x, the
+// direction the figure faces). Elbows bend forward, knees bend backward.
+struct ChibiPose {
+    double lean = 0.0;  // upper body tilt forward, around the hips
+    double bob = 0.0;   // lift of the whole figure, fraction of its height
+    double frontArm = 0.0;
+    double frontElbow = 0.3;
+    double backArm = 0.0;
+    double backElbow = 0.3;
+    double frontThigh = 0.0;
+    double frontKnee = 0.05;
+    double backThigh = 0.0;
+    double backKnee = 0.05;
+    double headTurn = 0.0;  // head tilt, positive nods forward
+
+    static ChibiPose standing();
+    // Key `key` of an eight-key run cycle; `dash` leans further and swings wider.
+    static ChibiPose run(int key, bool dash = false);
+    // Both arms flung up: damage, surprise or cheering.
+    static ChibiPose armsUp();
+};
+
+// Where a head sits: centre, radius, and how far the face turns towards +x (0 front, 1 profile).
+struct HeadFrame {
+    double cx = 0.0;
+    double cy = 0.0;
+    double r = 10.0;
+    double facing = 0.35;
+};
+
+// Head parts, back to front.
+void drawHairBack(Pen& pen, const ChibiLook& look, const HeadFrame& head);
+void drawFace(Pen& pen, const ChibiLook& look, const HeadFrame& head);
+void drawHairFront(Pen& pen, const ChibiLook& look, const HeadFrame& head);
+
+// The whole figure standing on (footX, footY), `height` tall including hair. `headShare` is
+// the head's part of the height (0.4 for the boy and girl runners, about 0.5 for small girls).
+void drawChibi(Pen& pen, const ChibiLook& look, const ChibiPose& pose, double footX, double footY,
+               double height, double headShare = 0.42);
+
+}  // namespace art

@@ -1,0 +1,188 @@
+#include "tools/art/contact_sheet.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "tools/art/pen.hpp"
+#include "tools/art/sheet_file.hpp"
+#include "tools/art/text_style.hpp"
+
+namespace art {
+
+namespace {
+
+constexpr double cellMaxWidth = 420.0;  // a frame is scaled down to fit this box
+constexpr double cellMaxHeight = 260.0;
+constexpr double gap = 18.0;
+constexpr double labelHeight = 22.0;
+constexpr double headerHeight = 40.0;
+
+struct Cell {
+    Canvas picture;
+    std::string label;
+    double scale;
+    double x = 0, y = 0, w = 0, h = 0;  // the cell's box on the contact sheet
+};
+
+struct Section {
+    std::string title;
+    std::vector<Cell> cells;
+    double y = 0;
+};
+
+TextStyle labelStyle(double size)
+{
+    TextStyle style;
+    style.size = size;
+    style.fill = palette::outline;
+    style.outlineWidth = 0;
+    style.rim.reset();
+    return style;
+}
+
+void checkerboard(cairo_t* cr, double x, double y, double w, double h)
+{
+    SavedState saved(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0.93, 0.93, 0.95);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0.83, 0.83, 0.87);
+    const double s = 8;
+    for (double yy = y; yy < y + h; yy += s) {
+        for (double xx = x + (int((yy - y) / s) % 2) * s; xx < x + w; xx += 2 * s) {
+            cairo_rectangle(cr, xx, yy, s, s);
+        }
+    }
+    cairo_fill(cr);
+}
+
+}  // namespace
+
+std::optional<Canvas> makeContactSheet(const std::filesystem::path& contentDir, std::string* error,
+                                       int maxWidth)
+{
+    std::vector<std::filesystem::path> plists;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(contentDir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file() && it->path().extension() == ".plist") {
+            plists.push_back(it->path());
+        }
+    }
+    std::sort(plists.begin(), plists.end());
+
+    std::vector<Section> sections;
+    std::string problems;
+    for (const std::filesystem::path& path : plists) {
+        std::string why;
+        const std::optional<SheetFile> sheet = SheetFile::read(path, &why);
+        if (!sheet) {
+            problems += path.string() + ": " + why + "\n";
+            continue;
+        }
+        const std::optional<Canvas> texture =
+            Canvas::readPng(path.parent_path() / sheet->textureFileName);
+        if (!texture) {
+            problems += path.string() + ": cannot read " + sheet->textureFileName + "\n";
+            continue;
+        }
+        Section section;
+        section.title = std::filesystem::relative(path, contentDir).string() + "  (" +
+                        std::to_string(sheet->width) + " x " + std::to_string(sheet->height) +
+                        ", " + std::to_string(sheet->frames.size()) + " frames)";
+        std::vector<const SheetFrame*> frames;
+        for (const SheetFrame& f : sheet->frames) {
+            frames.push_back(&f);
+        }
+        std::sort(frames.begin(), frames.end(),
+                  [](const SheetFrame* a, const SheetFrame* b) { return a->name < b->name; });
+        for (const SheetFrame* f : frames) {
+            Canvas picture = extractFrame(*texture, *f);
+            double scale =
+                std::min({1.0, cellMaxWidth / picture.width(), cellMaxHeight / picture.height()});
+            if (std::max(picture.width(), picture.height()) < 24) {
+                scale = 4.0;  // tiny frames (solid fills) blown up to be seen
+            }
+            std::string label = f->name + "  " + std::to_string(f->sourceWidth) + "x" +
+                                std::to_string(f->sourceHeight) + (f->rotated ? " (rotated)" : "");
+            section.cells.push_back({std::move(picture), std::move(label), scale});
+        }
+        sections.push_back(std::move(section));
+    }
+    if (sections.empty()) {
+        if (error) {
+            *error = problems.empty() ? "no sprite sheet under " + contentDir.string() : problems;
+        }
+        return std::nullopt;
+    }
+
+    // Lay the cells out in rows, each section starting on a new row under its title.
+    const TextStyle small = labelStyle(13);
+    double y = gap;
+    double widest = 0;
+    for (Section& s : sections) {
+        s.y = y;
+        y += headerHeight;
+        double x = gap;
+        double rowHeight = 0;
+        for (Cell& c : s.cells) {
+            const double pw = std::ceil(c.picture.width() * c.scale);
+            const double ph = std::ceil(c.picture.height() * c.scale);
+            const double lw = measureText(c.label, small).width;
+            c.w = std::max(pw, lw) + 8;
+            c.h = ph + 8 + labelHeight;
+            if (x > gap && x + c.w > maxWidth - gap) {
+                x = gap;
+                y += rowHeight + gap;
+                rowHeight = 0;
+            }
+            c.x = x;
+            c.y = y;
+            x += c.w + gap;
+            rowHeight = std::max(rowHeight, c.h);
+            widest = std::max(widest, x);
+        }
+        y += rowHeight + gap * 2;
+    }
+    const int width = int(std::ceil(std::max(widest, 600.0)));
+    const int height = int(std::ceil(y));
+
+    Canvas out(width, height);
+    cairo_t* cr = out.cr();
+    cairo_set_source_rgb(cr, 1.0, 0.97, 0.98);
+    cairo_paint(cr);
+    const TextStyle header = labelStyle(20);
+    for (const Section& s : sections) {
+        const double tw = measureText(s.title, header).width;
+        drawText(cr, s.title, gap + tw / 2, s.y + headerHeight / 2 - 4, header);
+        for (const Cell& c : s.cells) {
+            const double pw = c.picture.width() * c.scale;
+            const double ph = c.picture.height() * c.scale;
+            const double px = c.x + (c.w - pw) / 2;
+            const double py = c.y + 4;
+            checkerboard(cr, px, py, pw, ph);
+            {
+                SavedState saved(cr);
+                cairo_translate(cr, px, py);
+                cairo_scale(cr, c.scale, c.scale);
+                cairo_set_source_surface(cr, c.picture.surface(), 0, 0);
+                cairo_pattern_set_filter(cairo_get_source(cr),
+                                         c.scale > 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+                cairo_paint(cr);
+            }
+            {
+                SavedState saved(cr);
+                cairo_rectangle(cr, px - 0.5, py - 0.5, pw + 1, ph + 1);
+                cairo_set_source_rgba(cr, 0.23, 0.14, 0.25, 0.35);
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
+            }
+            drawText(cr, c.label, c.x + c.w / 2, py + ph + 4 + labelHeight / 2, small);
+        }
+    }
+    return out;
+}
+
+}  // namespace art

@@ -1,0 +1,16 @@
+#include "tools/content/content_groups.hpp"
+
+namespace content {
+
+std::span<const ContentGroup> contentGroups()
+{
+    static constexpr ContentGroup groups[] = {
+        {"splash", makeSplash},
+        {"common", makeCommonSheet},
+        {"fonts", makeFonts},
+        {"sounds", makeSounds},
+    };
+    return groups;
+}
+
+}  // namespace content

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <span>
+
+#include "tools/art/content_writer.hpp"
+
+// Every content group is one function that draws its pictures, sheets or sounds and hands them
+// to the writer. To add a group, write tools/content/<group>.cpp with its function, declare it
+// here and list it in content_groups.cpp.
+namespace content {
+
+struct ContentGroup {
+    const char* name;
+    void (*make)(art::ContentWriter& out);
+};
+
+// In the order they run; the order does not change the output.
+std::span<const ContentGroup> contentGroups();
+
+void makeSplash(art::ContentWriter& out);       // splash picture and the loading bar's pieces
+void makeCommonSheet(art::ContentWriter& out);  // common/common: curtain and shared frames
+void makeFonts(art::ContentWriter& out);        // the game's font file
+void makeSounds(art::ContentWriter& out);       // sound effects
+
+}  // namespace content
