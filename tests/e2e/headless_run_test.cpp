@@ -1,0 +1,66 @@
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "plimbo_process_support.hpp"
+
+namespace {
+
+TEST(PlimboProcess, HeadlessRunWritesAScreenshotOfTheFirstScreen)
+{
+    const std::string dir = makeTempDir("headless_screenshot");
+    const std::string shot = dir + "/shot.png";
+    const auto r = runPlimbo({"--headless", "--frames", "10", "--screenshot", shot, "--seed", "7",
+                              "--data-dir", dir + "/data"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    SDL_Surface* loaded = IMG_Load(shot.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->w, 1136);
+    EXPECT_EQ(image->h, 640);
+    // A real picture has many colours; a blank or cleared frame has one or two.
+    std::set<uint32_t> colours;
+    const auto* pixels = static_cast<const uint32_t*>(image->pixels);
+    for (int y = 0; y < image->h; y += 8) {
+        for (int x = 0; x < image->w; x += 8) {
+            colours.insert(pixels[y * (image->pitch / 4) + x]);
+        }
+    }
+    SDL_FreeSurface(image);
+    EXPECT_GT(colours.size(), 50u);
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "/data"));
+}
+
+TEST(PlimboProcess, NoRenderRunsTheFramesWithoutDrawing)
+{
+    const std::string dir = makeTempDir("no_render");
+    const auto r = runPlimbo({"--no-render", "--frames", "120", "--data-dir", dir});
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST(PlimboProcess, CommandLineAnswers)
+{
+    const struct {
+        std::vector<std::string> args;
+        bool unsetDisplay;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {{"--help"}, false, 0, "--headless"},
+        {{"--version"}, false, 0, "plimbo "},
+        {{"--frames"}, false, 2, "--frames needs a value"},
+        {{"--bogus"}, false, 2, "unknown option: --bogus"},
+        {{}, true, 3, "run 'plimbo --headless'"},
+    };
+    for (const auto& c : cases) {
+        const auto r = runPlimbo(c.args, c.unsetDisplay);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    }
+}
+
+}  // namespace
