@@ -175,7 +175,7 @@ ChibiPose ChibiPose::run(int key, bool dash)
 {
     // Phase of the stride; the front leg leads at key 0. Arms swing against the legs.
     const double phase = (key % 8) / 8.0 * 2 * pi;
-    const double swing = dash ? 0.95 : 0.75;
+    const double swing = dash ? 0.85 : 0.7;
     ChibiPose p;
     p.lean = dash ? 0.32 : 0.16;
     // Two bobs per stride: highest when the legs pass each other.
@@ -197,10 +197,10 @@ ChibiPose ChibiPose::armsUp()
 {
     ChibiPose p;
     p.lean = -0.06;
-    p.frontArm = 2.6;
-    p.backArm = 2.8;
-    p.frontElbow = 0.35;
-    p.backElbow = 0.35;
+    p.frontArm = 2.35;
+    p.backArm = -2.35;
+    p.frontElbow = 0.3;
+    p.backElbow = -0.3;
     p.frontThigh = 0.25;
     p.frontKnee = 0.3;
     p.backThigh = -0.2;
@@ -374,7 +374,10 @@ void drawHairFront(Pen& pen, const ChibiLook& look, const HeadFrame& h)
     pen.shaded(fringe, tone, 0.12 * r);
 
     // The shine: a broken band round the crown, on the side the light comes from.
-    const Rgb shine = look.hairColor.lighter(0.55);
+    // Light hair shines towards white; dark hair towards sky blue, which keeps it from greying.
+    const Rgb& hc = look.hairColor;
+    const double luminance = 0.3 * hc.r + 0.59 * hc.g + 0.11 * hc.b;
+    const Rgb shine = luminance < 0.4 ? hc.mix(palette::skyLight, 0.6) : hc.lighter(0.5);
     for (auto [from, to] : {std::pair{206.0, 232.0}, std::pair{238.0, 256.0}}) {
         auto band = [=](cairo_t* cr) {
             cairo_new_sub_path(cr);
@@ -560,11 +563,11 @@ void drawChibi(Pen& pen, const ChibiLook& look, const ChibiPose& pose, double fo
     const double rest = height - 2.02 * r;
     Body b;
     b.r = r;
-    b.torso = rest * 0.45;
-    b.thigh = rest * 0.55 * 0.45;
-    b.shin = rest * 0.55 * 0.45;
+    b.torso = rest * 0.48;
+    b.thigh = rest * 0.52 * 0.45;
+    b.shin = rest * 0.52 * 0.45;
     const double lift = pose.bob * height;
-    const Point hip{footX, footY - rest * 0.55 - lift};
+    const Point hip{footX, footY - rest * 0.52 - lift};
     const double facing = 0.35;
 
     // The upper body turns around the hips; legs hang from the hips unturned.
@@ -574,8 +577,10 @@ void drawChibi(Pen& pen, const ChibiLook& look, const ChibiPose& pose, double fo
         cairo_rotate(cr, pose.lean);
         draw();
     };
-    const Point frontShoulder{0.12 * r, -b.torso + 0.2 * r};
-    const Point backShoulder{-0.14 * r, -b.torso + 0.2 * r};
+    // A raised arm hangs from the shoulder's outer edge so that it clears the face.
+    auto raised = [](double angle) { return std::abs(angle) > 1.6; };
+    const Point frontShoulder{(raised(pose.frontArm) ? 0.3 : 0.12) * r, -b.torso + 0.2 * r};
+    const Point backShoulder{(raised(pose.backArm) ? -0.3 : -0.14) * r, -b.torso + 0.2 * r};
     HeadFrame head{0.04 * r, -b.torso - 0.9 * r, r, facing};
     auto withHead = [&](auto&& draw) {
         SavedState saved(cr);

@@ -198,6 +198,13 @@ std::optional<PackLayout> packRects(const std::vector<PackItem>& items, const Pa
     widths.insert(int(std::min<std::int64_t>(rowWidth + pad, o.maxSize)));
     widths.insert(o.maxSize);
 
+    // Smallest area wins, with a mild penalty for long thin textures: a few percent more pixels
+    // buy a texture that is easier to look at and to fit under the size limit later.
+    auto score = [](const PackLayout& l) {
+        const double longSide = std::max(l.width, l.height);
+        const double shortSide = std::min(l.width, l.height);
+        return double(l.width) * l.height * (1.0 + 0.05 * (longSide / shortSide - 1.0));
+    };
     std::optional<PackLayout> best;
     for (int width : widths) {
         if (width < minWidth || width > o.maxSize) {
@@ -218,11 +225,7 @@ std::optional<PackLayout> packRects(const std::vector<PackItem>& items, const Pa
             best = std::move(layout);
             continue;
         }
-        const std::int64_t a = std::int64_t(layout->width) * layout->height;
-        const std::int64_t b = std::int64_t(best->width) * best->height;
-        const int sa = std::max(layout->width, layout->height);
-        const int sb = std::max(best->width, best->height);
-        if (a < b || (a == b && sa < sb)) {
+        if (score(*layout) < score(*best)) {
             best = std::move(layout);
         }
     }

@@ -2,6 +2,7 @@
 #include <numbers>
 
 #include "tools/art/canvas.hpp"
+#include "tools/art/dice.hpp"
 #include "tools/art/palette.hpp"
 #include "tools/art/pen.hpp"
 #include "tools/art/scenery.hpp"
@@ -18,22 +19,36 @@ namespace {
 constexpr int curtainWidth = 1600;
 constexpr int curtainHeight = 640;
 
-constexpr double foldWidth = 80.0;  // one pleat of the drape, pixels
 constexpr double valanceDepth = 92.0;
 
-// A pleat's shaded valley as a band that narrows towards the gathered top.
-PathFn pleatShade(double x)
+// One pleat of the drape, x to x + w: its shaded valley, a band that sways a little and widens
+// towards the floor, and the thin lit crest beside it.
+PathFn pleatValley(double x, double w, double sway)
 {
     return [=](cairo_t* cr) {
-        const double top = 0;
-        const double bottom = curtainHeight;
+        const double h = curtainHeight;
         cairo_new_sub_path(cr);
-        cairo_move_to(cr, x + foldWidth * 0.5, top);
-        cairo_curve_to(cr, x + foldWidth * 0.42, bottom * 0.4, x + foldWidth * 0.4, bottom * 0.7,
-                       x + foldWidth * 0.38, bottom);
-        cairo_line_to(cr, x + foldWidth * 0.86, bottom);
-        cairo_curve_to(cr, x + foldWidth * 0.8, bottom * 0.7, x + foldWidth * 0.72, bottom * 0.4,
-                       x + foldWidth * 0.62, top);
+        cairo_move_to(cr, x + w * 0.52, 0);
+        cairo_curve_to(cr, x + w * (0.46 + sway), h * 0.35, x + w * (0.34 - sway), h * 0.7,
+                       x + w * 0.3, h);
+        cairo_line_to(cr, x + w * 0.9, h);
+        cairo_curve_to(cr, x + w * (0.82 - sway), h * 0.7, x + w * (0.7 + sway), h * 0.35,
+                       x + w * 0.64, 0);
+        cairo_close_path(cr);
+    };
+}
+
+PathFn pleatCrest(double x, double w, double sway)
+{
+    return [=](cairo_t* cr) {
+        const double h = curtainHeight;
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, x + w * 0.16, 0);
+        cairo_curve_to(cr, x + w * (0.15 + sway), h * 0.35, x + w * (0.1 - sway), h * 0.7,
+                       x + w * 0.08, h);
+        cairo_line_to(cr, x + w * 0.16, h);
+        cairo_curve_to(cr, x + w * (0.18 - sway), h * 0.7, x + w * (0.22 + sway), h * 0.35,
+                       x + w * 0.22, 0);
         cairo_close_path(cr);
     };
 }
@@ -43,28 +58,33 @@ Canvas curtain()
     Canvas canvas(curtainWidth, curtainHeight);
     cairo_t* cr = canvas.cr();
     Pen pen(cr, palette::outlineWidthBold);
+    Dice dice(1600640);
     const Rgb cloth = Rgb::hex(0xff6fae);
     const Rgb valley = cloth.mix(palette::shadeTint, 0.22);
-    const Rgb crest = cloth.lighter(0.3);
+    const Rgb crest = cloth.lighter(0.32);
 
     pen.fill(shapes::rect(0, 0, curtainWidth, curtainHeight), cloth);
-    for (double x = 0; x < curtainWidth; x += foldWidth) {
-        pen.fill(pleatShade(x), valley);
-        // A light crest on each pleat, where it turns towards the light.
-        pen.fill(shapes::roundedRect(x + foldWidth * 0.12, valanceDepth, 7, curtainHeight, 3.5),
-                 crest.withAlpha(0.7));
+    // Pleats of slightly uneven widths, so the drape does not read as wallpaper stripes.
+    for (double x = -20; x < curtainWidth;) {
+        const double w = dice.uniform(72, 96);
+        const double sway = dice.uniform(-0.06, 0.06);
+        pen.fill(pleatValley(x, w, sway), valley);
+        pen.fill(pleatCrest(x, w, sway), crest.withAlpha(0.75));
+        x += w;
     }
     // A scatter of small hearts in a diagonal lattice: festive but calm.
     for (int row = 0; row * 64 < curtainHeight + 64; ++row) {
         for (int col = 0; col * 80 < curtainWidth + 80; ++col) {
             const double x = col * 80 + (row % 2) * 40 + 20;
             const double y = row * 64 + 30;
-            pen.fill(shapes::heart(x, y, 16), palette::white.withAlpha(0.28));
+            const Rgb color = (row + col) % 3 == 0 ? palette::pinkPale : palette::white;
+            pen.fill(shapes::heart(x, y, 17), color.withAlpha(0.32));
         }
     }
 
-    // The hem: a gold band with white dots.
+    // The hem: a gold band with white dots, a soft shadow of the cloth over it.
     const double hemTop = curtainHeight - 34;
+    pen.fill(shapes::rect(0, hemTop - 10, curtainWidth, 10), palette::shadeTint.withAlpha(0.18));
     pen.shaded(shapes::rect(-10, hemTop, curtainWidth + 20, 60), Tone::of(palette::gold, 0.18), 8);
     for (double x = 20; x < curtainWidth; x += 40) {
         pen.fill(shapes::circle(x, hemTop + 16, 4), palette::white.withAlpha(0.9));
@@ -72,19 +92,26 @@ Canvas curtain()
 
     // The valance: sky-blue scallops hanging from the top with a gold trim and tassels.
     const double scallop = 100.0;
-    auto valance = [=](cairo_t* c) {
-        cairo_new_sub_path(c);
-        cairo_move_to(c, -10, -10);
-        cairo_line_to(c, curtainWidth + 10, -10);
-        cairo_line_to(c, curtainWidth + 10, valanceDepth - 30);
-        for (double x = curtainWidth; x > -scallop; x -= scallop) {
-            cairo_curve_to(c, x - scallop * 0.1, valanceDepth + 6, x - scallop * 0.9,
-                           valanceDepth + 6, x - scallop, valanceDepth - 30);
-        }
-        cairo_close_path(c);
+    auto valanceAt = [=](double drop) {
+        return [=](cairo_t* c) {
+            cairo_new_sub_path(c);
+            cairo_move_to(c, -10, -10);
+            cairo_line_to(c, curtainWidth + 10, -10);
+            cairo_line_to(c, curtainWidth + 10, valanceDepth - 30 + drop);
+            for (double x = curtainWidth; x > -scallop; x -= scallop) {
+                cairo_curve_to(c, x - scallop * 0.1, valanceDepth + 6 + drop, x - scallop * 0.9,
+                               valanceDepth + 6 + drop, x - scallop, valanceDepth - 30 + drop);
+            }
+            cairo_close_path(c);
+        };
     };
+    pen.fill(valanceAt(9), palette::shadeTint.withAlpha(0.22));
+    const auto valance = valanceAt(0);
     pen.shaded(valance, Tone::of(palette::sky, 0.2), 12);
     pen.fillInside(valance, shapes::rect(0, 10, curtainWidth, 8), palette::white.withAlpha(0.55));
+    for (double x = 25; x < curtainWidth; x += 50) {
+        pen.fillInside(valance, shapes::circle(x, 32, 3), palette::white.withAlpha(0.8));
+    }
     for (double x = curtainWidth; x > -scallop; x -= scallop) {
         // Trim line just inside each scallop's edge.
         std::vector<Point> trim;

@@ -74,6 +74,10 @@ void drawBackground(Canvas& canvas)
     for (int i = 0; i < 26; ++i) {
         const double x = dice.uniform(10, splashWidth - 10);
         const double y = dice.uniform(horizonY + 122, splashHeight - 12);
+        // Keep the loading bar's window clean: it shows the lawn where the bar is not full.
+        if (x > 240 && x < splashWidth - 240 && y > 500 && y < 580) {
+            continue;
+        }
         if (dice.chance(0.35)) {
             drawHeart(pen, x, y, dice.uniform(12, 18),
                       dice.chance(0.5) ? palette::pinkLight : palette::skyLight);
@@ -199,7 +203,7 @@ void drawRunners(Canvas& canvas)
 
     TextStyle dash = TextStyle::onomatopoeia(40, palette::sky);
     dash.tilt = -0.2;
-    drawText(cr, "ダッシュ！", 1030, 178, dash);
+    drawText(cr, "ダッシュ！", 1010, 182, dash);
 }
 
 Canvas loadingBar()

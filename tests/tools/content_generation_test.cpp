@@ -1,0 +1,254 @@
+// Runs the generator the way the build does and checks what it wrote.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/tools/tools_support.hpp"
+#include "tools/art/canvas.hpp"
+#include "tools/art/mp3_encoder.hpp"
+#include "tools/art/sheet_file.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path generator = fs::path(PLIMBO_BINARY_DIR) / "tools" / "contentgen";
+
+int runGenerator(const fs::path& out, const std::string& extra = "")
+{
+    const std::string command = "\"" + generator.string() + "\" \"" + out.string() + "\" " + extra;
+    return std::system(command.c_str());
+}
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every regular file under `root`, relative path -> bytes.
+std::map<std::string, std::string> snapshot(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), root).string()] = readAll(entry.path());
+        }
+    }
+    return files;
+}
+
+class GeneratedContent : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_first = new tools_test::TempDir("content_a");
+        s_second = new tools_test::TempDir("content_b");
+        s_firstStatus = runGenerator(s_first->path());
+        s_secondStatus = runGenerator(s_second->path());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_first;
+        delete s_second;
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(s_firstStatus, 0) << generator;
+        ASSERT_EQ(s_secondStatus, 0) << generator;
+    }
+
+    static const fs::path& root() { return s_first->path(); }
+
+    static std::vector<fs::path> plists()
+    {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::recursive_directory_iterator(root())) {
+            if (entry.path().extension() == ".plist") {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    }
+
+    static inline tools_test::TempDir* s_first = nullptr;
+    static inline tools_test::TempDir* s_second = nullptr;
+    static inline int s_firstStatus = -1;
+    static inline int s_secondStatus = -1;
+};
+
+TEST_F(GeneratedContent, TwoRunsWriteIdenticalBytes)
+{
+    const auto a = snapshot(s_first->path());
+    const auto b = snapshot(s_second->path());
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [name, bytes] : a) {
+        const auto other = b.find(name);
+        ASSERT_NE(other, b.end()) << name;
+        EXPECT_TRUE(bytes == other->second) << name << " differs between runs";
+    }
+}
+
+TEST_F(GeneratedContent, PicturesTheGameLoadsHaveTheirSizes)
+{
+    // Minimum sizes: the splash fills the design size; the curtain covers a 21:9 screen.
+    const struct {
+        const char* name;
+        int minWidth, minHeight, maxWidth, maxHeight;
+    } pictures[] = {
+        {"splash.png", 1136, 640, 1136, 640},
+        {"bar_loading.png", 500, 20, 700, 40},
+        {"frame_loading.png", 510, 24, 760, 80},
+        {"text_loading.png", 120, 24, 600, 120},
+    };
+    for (const auto& p : pictures) {
+        const auto canvas = art::Canvas::readPng(root() / p.name);
+        ASSERT_TRUE(canvas.has_value()) << p.name;
+        EXPECT_GE(canvas->width(), p.minWidth) << p.name;
+        EXPECT_GE(canvas->height(), p.minHeight) << p.name;
+        EXPECT_LE(canvas->width(), p.maxWidth) << p.name;
+        EXPECT_LE(canvas->height(), p.maxHeight) << p.name;
+        EXPECT_TRUE(canvas->inkBox().has_value()) << p.name << " is blank";
+    }
+    // The frame sits over the bar: it must be larger in both directions.
+    const auto bar = art::Canvas::readPng(root() / "bar_loading.png");
+    const auto frame = art::Canvas::readPng(root() / "frame_loading.png");
+    ASSERT_TRUE(bar && frame);
+    EXPECT_GT(frame->width(), bar->width());
+    EXPECT_GT(frame->height(), bar->height());
+}
+
+TEST_F(GeneratedContent, SheetFramesTheGameAsksForExist)
+{
+    const struct {
+        const char* sheet;
+        const char* frame;
+        int minWidth, minHeight;
+    } frames[] = {
+        {"common/common.plist", "common/curtain.png", 1494, 640},
+        {"common/common.plist", "common/white.png", 1, 1},
+    };
+    for (const auto& f : frames) {
+        std::string error;
+        const auto sheet = art::SheetFile::read(root() / f.sheet, &error);
+        ASSERT_TRUE(sheet.has_value()) << f.sheet << ": " << error;
+        const art::SheetFrame* frame = sheet->find(f.frame);
+        ASSERT_NE(frame, nullptr) << f.frame;
+        EXPECT_GE(frame->sourceWidth, f.minWidth) << f.frame;
+        EXPECT_GE(frame->sourceHeight, f.minHeight) << f.frame;
+    }
+}
+
+TEST_F(GeneratedContent, EverySheetIsWellFormedWithFramesInsideAndApart)
+{
+    const auto found = plists();
+    ASSERT_FALSE(found.empty());
+    for (const fs::path& path : found) {
+        const std::string label = fs::relative(path, root()).string();
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(path.c_str())) << label;
+        EXPECT_STREQ(doc.document_element().name(), "plist") << label;
+
+        std::string error;
+        const auto sheet = art::SheetFile::read(path, &error);
+        ASSERT_TRUE(sheet.has_value()) << label << ": " << error;
+        EXPECT_EQ(fs::path(sheet->textureFileName).extension(), ".png") << label;
+        const auto texture = art::Canvas::readPng(path.parent_path() / sheet->textureFileName);
+        ASSERT_TRUE(texture.has_value()) << label;
+        EXPECT_EQ(texture->width(), sheet->width) << label;
+        EXPECT_EQ(texture->height(), sheet->height) << label;
+        EXPECT_LE(std::max(sheet->width, sheet->height), 4096) << label;
+
+        for (std::size_t i = 0; i < sheet->frames.size(); ++i) {
+            const art::SheetFrame& f = sheet->frames[i];
+            const art::PixelBox box = f.textureBox();
+            EXPECT_GE(box.x, 0) << f.name;
+            EXPECT_GE(box.y, 0) << f.name;
+            EXPECT_LE(box.x + box.w, sheet->width) << f.name;
+            EXPECT_LE(box.y + box.h, sheet->height) << f.name;
+            EXPECT_LE(f.sourceColorRect.x + f.sourceColorRect.w, f.sourceWidth) << f.name;
+            EXPECT_LE(f.sourceColorRect.y + f.sourceColorRect.h, f.sourceHeight) << f.name;
+            EXPECT_TRUE(art::extractFrame(*texture, f).inkBox().has_value())
+                << f.name << " is blank";
+            for (std::size_t j = i + 1; j < sheet->frames.size(); ++j) {
+                // Two pixels of padding between frames: grown by one each, they still miss.
+                art::PixelBox a = box;
+                art::PixelBox b = sheet->frames[j].textureBox();
+                a = {a.x - 1, a.y - 1, a.w + 2, a.h + 2};
+                b = {b.x - 1, b.y - 1, b.w + 2, b.h + 2};
+                EXPECT_FALSE(tools_test::overlaps(a, b))
+                    << label << ": " << f.name << " and " << sheet->frames[j].name;
+            }
+        }
+    }
+}
+
+TEST_F(GeneratedContent, SoundsAreShortMonoMp3s)
+{
+    const struct {
+        const char* name;
+        double maxSeconds;
+    } sounds[] = {
+        {"sounds/se_btn_click.mp3", 0.15},
+        {"sounds/se_jump.mp3", 0.6},
+    };
+    for (const auto& s : sounds) {
+        const std::string bytes = readAll(root() / s.name);
+        const auto info = art::inspectMp3(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(info.has_value()) << s.name;
+        EXPECT_EQ(info->channels, 1) << s.name;
+        const double seconds = double(info->playableSamples()) / info->sampleRate;
+        EXPECT_GT(seconds, 0.02) << s.name;
+        EXPECT_LE(seconds, s.maxSeconds) << s.name;
+    }
+}
+
+TEST_F(GeneratedContent, ShipsTheGameFont)
+{
+    const std::string font = readAll(root() / "fonts/rounded-mplus-2c-bold.ttf");
+    ASSERT_GE(font.size(), 4u);
+    // An OpenType file with CFF outlines ("OTTO") or TrueType outlines (version 1.0).
+    const std::string tag = font.substr(0, 4);
+    EXPECT_TRUE(tag == "OTTO" || tag == std::string("\0\1\0\0", 4)) << "not a font file";
+}
+
+TEST(ContentGenerator, RemovesWhatItNoLongerMakesAndKeepsForeignFiles)
+{
+    tools_test::TempDir dir("stale");
+    ASSERT_EQ(runGenerator(dir.path(), "--group fonts"), 0);
+    // A file an earlier version generated, listed in the run's record, and a hand-placed one.
+    {
+        std::ofstream(dir.path() / "retired.png") << "old";
+    }
+    {
+        std::ofstream(dir.path() / "mine.txt") << "keep";
+    }
+    {
+        std::ofstream(dir.path() / ".contentgen-files") << "retired.png\n";
+    }
+    ASSERT_EQ(runGenerator(dir.path()), 0);
+    EXPECT_FALSE(fs::exists(dir.path() / "retired.png"));
+    EXPECT_TRUE(fs::exists(dir.path() / "mine.txt"));
+    EXPECT_TRUE(fs::exists(dir.path() / "splash.png"));
+    EXPECT_NE(readAll(dir.path() / ".contentgen-files").find("splash.png"), std::string::npos);
+}
+
+TEST(ContentGenerator, RefusesUnknownGroupsAndMissingArguments)
+{
+    tools_test::TempDir dir("usage");
+    EXPECT_NE(runGenerator(dir.path(), "--group no-such-group 2>/dev/null"), 0);
+    EXPECT_NE(std::system(("\"" + generator.string() + "\" 2>/dev/null").c_str()), 0);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+}  // namespace
