@@ -15,8 +15,9 @@ using namespace art;
 
 namespace {
 
-// The curtain covers the widest screen we expect: 640 points high at 21:9 is 1494 points wide.
-constexpr int curtainWidth = 1600;
+// The curtain covers the widest screen we expect: 640 points high is 1494 points wide at 21:9
+// (the longest phones) and 2276 at 32:9 (the widest desktop monitors, in a maximised window).
+constexpr int curtainWidth = 2304;
 constexpr int curtainHeight = 640;
 
 constexpr double valanceDepth = 92.0;

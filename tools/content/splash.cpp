@@ -71,7 +71,7 @@ void drawBackground(Canvas& canvas)
     };
     pen.shaded(lawn, Tone::of(palette::mint, 0.16), 18);
     // Flowers and hearts scattered over the lawn, sparse enough for the bar to read on top.
-    for (int i = 0; i < 26; ++i) {
+    for (int i = 0; i < 44; ++i) {
         const double x = dice.uniform(10, splashWidth - 10);
         const double y = dice.uniform(horizonY + 122, splashHeight - 12);
         // Keep the loading bar's window clean: it shows the lawn where the bar is not full.
