@@ -160,6 +160,19 @@ void drawHairTie(Pen& pen, const ChibiLook& look, double x, double y, double r)
 
 }  // namespace
 
+ChibiBody ChibiBody::forHeight(double height, double headShare)
+{
+    ChibiBody b;
+    b.r = headShare * height / 2 * 0.92;
+    // Below the head (and the hair above it): a little less torso than legs.
+    const double rest = height - 2.02 * b.r;
+    b.torso = rest * 0.48;
+    b.thigh = rest * 0.52 * 0.45;
+    b.shin = rest * 0.52 * 0.45;
+    b.hipHeight = rest * 0.52;
+    return b;
+}
+
 ChibiPose ChibiPose::standing()
 {
     ChibiPose p;
@@ -409,16 +422,7 @@ void drawHairFront(Pen& pen, const ChibiLook& look, const HeadFrame& h)
     }
 }
 
-namespace {
-
-struct Body {
-    double r;      // head radius
-    double torso;  // neck to hips
-    double thigh;
-    double shin;
-};
-
-void drawArm(Pen& pen, const ChibiLook& look, const Body& b, Point shoulder, double angle,
+void drawArm(Pen& pen, const ChibiLook& look, const ChibiBody& b, Point shoulder, double angle,
              double elbow)
 {
     const double r = b.r;
@@ -446,7 +450,7 @@ void drawArm(Pen& pen, const ChibiLook& look, const Body& b, Point shoulder, dou
     }
 }
 
-void drawLeg(Pen& pen, const ChibiLook& look, const Body& b, Point hip, double thighAngle,
+void drawLeg(Pen& pen, const ChibiLook& look, const ChibiBody& b, Point hip, double thighAngle,
              double knee)
 {
     const double r = b.r;
@@ -469,7 +473,7 @@ void drawLeg(Pen& pen, const ChibiLook& look, const Body& b, Point hip, double t
     pen.fillInside(shoe, shapes::rect(-0.3 * r, 0.12 * r, 0.8 * r, 0.2 * r), palette::white);
 }
 
-void drawTorso(Pen& pen, const ChibiLook& look, const Body& b, double facing)
+void drawTorso(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing)
 {
     const double r = b.r;
     const double t = b.torso;
@@ -554,21 +558,14 @@ void drawTorso(Pen& pen, const ChibiLook& look, const Body& b, double facing)
     }
 }
 
-}  // namespace
-
 void drawChibi(Pen& pen, const ChibiLook& look, const ChibiPose& pose, double footX, double footY,
                double height, double headShare)
 {
     cairo_t* cr = pen.cr();
-    const double r = headShare * height / 2 * 0.92;
-    const double rest = height - 2.02 * r;
-    Body b;
-    b.r = r;
-    b.torso = rest * 0.48;
-    b.thigh = rest * 0.52 * 0.45;
-    b.shin = rest * 0.52 * 0.45;
+    const ChibiBody b = ChibiBody::forHeight(height, headShare);
+    const double r = b.r;
     const double lift = pose.bob * height;
-    const Point hip{footX, footY - rest * 0.52 - lift};
+    const Point hip{footX, footY - b.hipHeight - lift};
     const double facing = 0.35;
 
     // The upper body turns around the hips; legs hang from the hips unturned.

@@ -58,10 +58,31 @@ struct HeadFrame {
     double facing = 0.35;
 };
 
+// The figure's measures for a given height, pixels. Heads are circles of radius r; the hips sit
+// `hipHeight` above the soles when the legs hang straight.
+struct ChibiBody {
+    double r = 10.0;
+    double torso = 10.0;  // neck to hips
+    double thigh = 5.0;
+    double shin = 5.0;
+    double hipHeight = 12.0;
+
+    static ChibiBody forHeight(double height, double headShare);
+};
+
 // Head parts, back to front.
 void drawHairBack(Pen& pen, const ChibiLook& look, const HeadFrame& head);
 void drawFace(Pen& pen, const ChibiLook& look, const HeadFrame& head);
 void drawHairFront(Pen& pen, const ChibiLook& look, const HeadFrame& head);
+
+// Body parts, in a frame whose origin is the hips and whose y runs down (the torso spans
+// -torso..0). Arms hang from `shoulder`, legs from `hip`; angles as in ChibiPose. `facing` turns
+// the chest's details like the face.
+void drawTorso(Pen& pen, const ChibiLook& look, const ChibiBody& body, double facing);
+void drawArm(Pen& pen, const ChibiLook& look, const ChibiBody& body, Point shoulder, double angle,
+             double elbow);
+void drawLeg(Pen& pen, const ChibiLook& look, const ChibiBody& body, Point hip, double thighAngle,
+             double knee);
 
 // The whole figure standing on (footX, footY), `height` tall including hair. `headShare` is
 // the head's part of the height (0.4 for the boy and girl runners, about 0.5 for small girls).
