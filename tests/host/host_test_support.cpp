@@ -1,0 +1,65 @@
+#include "tests/host/host_test_support.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/main_thread_queue.hpp"
+
+namespace host_test {
+
+namespace fs = std::filesystem;
+
+ScratchDir::ScratchDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "plimbo-host-XXXXXX").string();
+    const char* made = ::mkdtemp(pattern.data());
+    EXPECT_NE(made, nullptr) << "cannot create a temp directory";
+    m_path = pattern + "/";
+}
+
+ScratchDir::~ScratchDir()
+{
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
+}
+
+std::string readFile(const std::string& fullPath)
+{
+    std::ifstream in(fullPath, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::vector<std::string> readLines(const std::string& fullPath)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(fullPath, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool fileExists(const std::string& fullPath)
+{
+    std::error_code ec;
+    return fs::exists(fullPath, ec);
+}
+
+void drainMainThreadQueue()
+{
+    auto& queue = engine::MainThreadQueue::getInstance();
+    // Bounded so that a callback that keeps posting cannot hang the test.
+    for (int round = 0; round < 100 && !queue.empty(); ++round) {
+        queue.runPending();
+    }
+    EXPECT_TRUE(queue.empty()) << "the main-thread queue keeps refilling itself";
+}
+
+}  // namespace host_test

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/bridge/host_class.hpp"
+#include "host/desktop/process_launcher.hpp"
+
+namespace host_test {
+
+// A fresh folder under the system temp folder, removed with its contents afterwards.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    // Ends with '/'.
+    const std::string& path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + name; }
+
+private:
+    std::string m_path;
+};
+
+std::string readFile(const std::string& fullPath);
+// The lines of a file without their line breaks; empty when the file is missing.
+std::vector<std::string> readLines(const std::string& fullPath);
+bool fileExists(const std::string& fullPath);
+
+// Remembers every argument vector instead of starting anything.
+class RecordingLauncher : public host::ProcessLauncher {
+public:
+    bool launch(const std::vector<std::string>& argv) override
+    {
+        launched.push_back(argv);
+        return true;
+    }
+    std::vector<std::vector<std::string>> launched;
+};
+
+// Runs the main-thread queue until it is empty (tasks posted by tasks run too).
+void drainMainThreadQueue();
+
+}  // namespace host_test
