@@ -10,6 +10,14 @@
 #define PLIMBO_MPLUS_DIR "/usr/share/fonts/opentype/mplus"
 #endif
 
+// Fontconfig keeps its character sets behind offsets rather than pointers, so a leak checker
+// reports the font setup, alive for the whole process on purpose, as lost. Sanitizer builds ask
+// this hook which reports to silence; other builds never call it.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace art {
 
 std::filesystem::path HouseFonts::directory()
