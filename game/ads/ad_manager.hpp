@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/ads/ad_info.hpp"
+
+// The ad part of the configuration ("appinfo.json"): a weighted list of networks for each kind
+// of ad, and the weighted choice among them. One process-wide instance; main thread only.
+class AdManager {
+public:
+    static constexpr const char* kKeyBanner = "banner";
+    static constexpr const char* kKeyInterstitial = "interstitial";
+    static constexpr const char* kKeyMovie = "movie";
+    // A weight above this is not taken from a configuration (a typing error, not a weight).
+    static constexpr double kMaxRatio = 1000000.0;
+
+    static AdManager* getInstance();
+    // Drops the instance; the next getInstance() starts with empty lists.
+    static void resetInstanceForTests();
+
+    AdManager() = default;
+    virtual ~AdManager();
+
+    // Reads "banner", "interstitial" and "movie" (each optional; an object of network name ->
+    // weight) and appends their networks, in member order, to the lists. False, with nothing
+    // changed, when the text is not a JSON object. A key that is not an object is ignored, and
+    // so is a member whose weight is not a number from 0 to kMaxRatio.
+    bool parse(const std::string& text);
+
+    // A network drawn from `list` with chances by ratio (the engine's shared generator); ""
+    // when none matches, as for an empty list or a total below 1.
+    static std::string choiceAd(int total, const std::vector<AdInfo>& list);
+    std::string choiceInterstitialAd() const;
+
+    const std::vector<AdInfo>& getBannerAds() const { return bannerAds; }
+    int getBannerTotal() const { return bannerTotal; }
+    const std::vector<AdInfo>& getInterstitialAds() const { return interstitialAds; }
+    int getInterstitialTotal() const { return interstitialTotal; }
+    const std::vector<AdInfo>& getMovieAds() const { return movieAds; }
+    int getMovieTotal() const { return movieTotal; }
+
+private:
+    std::vector<AdInfo> bannerAds;
+    int bannerTotal = 0;
+    std::vector<AdInfo> interstitialAds;
+    int interstitialTotal = 0;
+    std::vector<AdInfo> movieAds;
+    int movieTotal = 0;
+};

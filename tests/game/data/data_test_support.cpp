@@ -1,0 +1,78 @@
+#include "data_test_support.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/base/random.hpp"
+#include "engine/platform/file_utils.hpp"
+#include "engine/platform/settings_store.hpp"
+#include "game/ads/ad_manager.hpp"
+#include "game/data/app_info.hpp"
+#include "game/platform/app_settings.hpp"
+#include "game/save/quarn_user_default.hpp"
+#include "game/save/ud_manager.hpp"
+
+namespace data_test {
+
+namespace {
+
+void resetSingletons()
+{
+    AppInfo::resetInstanceForTests();
+    AdManager::resetInstanceForTests();
+    AppSettings::resetInstanceForTests();
+    UDManager::resetInstanceForTests();
+    QuarnUserDefault::resetInstanceForTests();
+    engine::SettingsStore::resetInstanceForTests();
+    engine::FileUtils::resetInstanceForTests();
+}
+
+}  // namespace
+
+void FreshState::SetUp()
+{
+    resetSingletons();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "plimbo-data-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    m_tempDir = pattern;
+    ASSERT_TRUE(engine::SettingsStore::open(m_tempDir + "/settings.sqlite"));
+    engine::Random::getInstance().seed(12345);
+}
+
+void FreshState::TearDown()
+{
+    resetSingletons();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_tempDir, ignored);
+}
+
+std::string FreshState::writeFile(const std::string& name, const std::string& content) const
+{
+    const std::string path = m_tempDir + "/" + name;
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    return path;
+}
+
+unsigned seedDrawing(int r, int total)
+{
+    auto& random = engine::Random::getInstance();
+    for (unsigned seed = 1; seed < 200000; ++seed) {
+        random.seed(seed);
+        if (random.nextInt(0, total - 1) == r) {
+            random.seed(seed);
+            return seed;
+        }
+    }
+    ADD_FAILURE() << "no seed draws " << r << " of " << total;
+    return 0;
+}
+
+std::string assetsDir()
+{
+    return PLIMBO_SOURCE_DIR "/assets";
+}
+
+}  // namespace data_test
