@@ -1,0 +1,58 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/bridge/host_class.hpp"
+#include "host/desktop/process_launcher.hpp"
+
+namespace platform_test {
+
+// Each test starts from nothing: a fresh settings store file and data folder in a temp folder,
+// no host classes or callbacks, fresh singletons and an empty main-thread queue.
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The temp folder, ending with '/'.
+    const std::string& dir() const { return m_dir; }
+    // A file of the engine's writable path (the desktop hosts' data folder).
+    std::string dataFile(const std::string& name) const { return m_dir + "data/" + name; }
+    // Runs the main-thread queue until it is empty, as the frames between host answers would.
+    void drainMainThreadQueue();
+
+private:
+    std::string m_dir;
+};
+
+// A host class that records the calls it gets and answers none of them.
+class RecordingHostClass : public host::HostClass {
+public:
+    struct Call {
+        std::string method;
+        host::ValueList args;
+    };
+
+    // Defines each (name, signature) as a method that records its call.
+    explicit RecordingHostClass(const std::vector<std::pair<std::string, std::string>>& methods);
+
+    // Shared so that a test still reads the calls after the bridge owns the class.
+    std::shared_ptr<std::vector<Call>> calls = std::make_shared<std::vector<Call>>();
+};
+
+class RecordingLauncher : public host::ProcessLauncher {
+public:
+    bool launch(const std::vector<std::string>& argv) override
+    {
+        launched.push_back(argv);
+        return true;
+    }
+    std::vector<std::vector<std::string>> launched;
+};
+
+std::vector<std::string> readLines(const std::string& fullPath);
+
+}  // namespace platform_test
