@@ -247,6 +247,7 @@ TEST_F(GirlsTable, LineEndsAndHeadingEdgeCases)
         {"no final newline", std::string(kHeading) + row, 1},
         {"windows line ends", "heading\r\n" + row + "\r\n" + row + "\r\n", 2},
         {"heading only", kHeading, 0},
+        {"an extra column after the sixteen", std::string(kHeading) + row + ",later\n", 1},
         {"empty text", "", 0},
         {"a row in the first line is a heading", row + "\n", 0},
     };
