@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
 # Sets up the machine if needed, builds everything and runs every test.
+#
+# Two passes: the fuzz tests of the loaders first, in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then every test in the normal build (whose summary ends the output).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup
 build=${PLIMBO_BUILD_DIR:-build}
+asan_build=${PLIMBO_ASAN_BUILD_DIR:-build-asan}
 jobs=$(nproc)
+
+echo "== fuzz tests under AddressSanitizer"
+cmake -S . -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIMBO_SANITIZE=ON \
+  -DPLIMBO_BENCH=OFF >/dev/null
+cmake --build "$asan_build" -j "$jobs" --target test_game_data test_game_platform
+(cd "$asan_build" && ctest --output-on-failure -j "$jobs" --timeout 300 -R Fuzz)
+
+echo "== every test"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs"
 cd "$build"
