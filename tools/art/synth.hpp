@@ -60,6 +60,8 @@ public:
     bool loops() const { return m_loop; }
     double seconds() const { return double(m_samples.size()) / m_sampleRate; }
     const std::vector<float>& samples() const { return m_samples; }
+    // The samples themselves, for shaping after the mix (gain curves, fades at a loop's seam).
+    std::vector<float>& mutableSamples() { return m_samples; }
 
     double peak() const;
     // Scales so that the loudest sample is `peak` (no change for silence).

@@ -9,6 +9,7 @@ std::span<const ContentGroup> contentGroups()
         {"common", makeCommonSheet},
         {"fonts", makeFonts},
         {"sounds", makeSounds},
+        {"music", makeMusic},
     };
     return groups;
 }

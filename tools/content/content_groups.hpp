@@ -21,5 +21,6 @@ void makeSplash(art::ContentWriter& out);       // splash picture and the loadin
 void makeCommonSheet(art::ContentWriter& out);  // common/common: curtain and shared frames
 void makeFonts(art::ContentWriter& out);        // the game's font file
 void makeSounds(art::ContentWriter& out);       // sound effects
+void makeMusic(art::ContentWriter& out);        // the music loops
 
 }  // namespace content
