@@ -30,6 +30,9 @@ public:
     Value(std::vector<uint8_t> bytes) : m_kind(Kind::Bytes), m_bytes(std::move(bytes)) {}
     Value(std::vector<Value> items) : m_kind(Kind::Array), m_items(std::move(items)) {}
     Value(std::shared_ptr<HostObject> object);
+    // Any other pointer would silently become a Bool.
+    template <typename T>
+    Value(const T*) = delete;
 
     static Value null();
     // An array of texts, as the host's String[] (each element a String value).

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -78,6 +79,9 @@ struct NativeType<std::vector<std::string>> {
     static Value to(const std::vector<std::string>& x) { return Value::stringArray(x); }
 };
 
+// "(" + the argument descriptors + ")" + the result descriptor.
+std::string composeSignature(std::initializer_list<const char*> arguments, const char* result);
+
 namespace detail {
 
 template <typename R, typename... A, size_t... I>
@@ -102,10 +106,8 @@ NativeMethod adaptNative(R (*fn)(A...))
 {
     ENGINE_ASSERT(fn != nullptr, "a native callback needs a function");
     NativeMethod method;
-    method.signature = "(";
-    ((method.signature += NativeType<std::decay_t<A>>::descriptor), ...);
-    method.signature += ")";
-    method.signature += NativeType<std::decay_t<R>>::descriptor;
+    method.signature = composeSignature({NativeType<std::decay_t<A>>::descriptor...},
+                                        NativeType<std::decay_t<R>>::descriptor);
     method.function = [fn](const ValueList& args) {
         return detail::callWith(fn, args, std::index_sequence_for<A...>{});
     };

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <regex>
 #include <set>
 
 #include "engine/platform/file_utils.hpp"
@@ -225,7 +224,6 @@ TEST_F(DesktopHostsTest, PlatformUtilsAnswerThePackageNameAndOpenOnlyWebAddresse
 TEST_F(DesktopHostsTest, UuidObjectsGiveRandomVersion4Texts)
 {
     install();
-    const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
     std::set<std::string> seen;
     for (int i = 0; i < 64; ++i) {
         const Value uuid = HostBridge::call("java/util/UUID", "randomUUID", "()Ljava/util/UUID;");
@@ -233,10 +231,22 @@ TEST_F(DesktopHostsTest, UuidObjectsGiveRandomVersion4Texts)
         EXPECT_EQ(uuid.asObject()->classPath(), "java/util/UUID");
         const std::string text =
             HostBridge::callMethod(uuid, "toString", "()Ljava/lang/String;").asString();
-        EXPECT_TRUE(std::regex_match(text, form)) << text;
+        EXPECT_TRUE(host_test::isVersion4UuidText(text)) << text;
         seen.insert(text);
     }
     EXPECT_EQ(seen.size(), 64u);
+}
+
+TEST(UuidText, TheFormCheckRefusesNearMisses)
+{
+    EXPECT_TRUE(host_test::isVersion4UuidText("123e4567-e89b-42d3-a456-426614174000"));
+    for (const char* text :
+         {"123e4567-e89b-12d3-a456-426614174000",  // version 1
+          "123e4567-e89b-42d3-c456-426614174000",  // variant 2
+          "123E4567-E89B-42D3-A456-426614174000",  // upper case
+          "123e4567e89b42d3a456426614174000", "", "123e4567-e89b-42d3-a456-4266141740001"}) {
+        EXPECT_FALSE(host_test::isVersion4UuidText(text)) << text;
+    }
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ std::string readFile(const std::string& fullPath);
 // The lines of a file without their line breaks; empty when the file is missing.
 std::vector<std::string> readLines(const std::string& fullPath);
 bool fileExists(const std::string& fullPath);
+// True for the 36-character text of a version-4, variant-1 UUID in lower case.
+bool isVersion4UuidText(const std::string& text);
 
 // Remembers every argument vector instead of starting anything.
 class RecordingLauncher : public host::ProcessLauncher {

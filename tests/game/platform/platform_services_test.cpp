@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <regex>
-
 #include "game/platform/analytics.hpp"
 #include "game/platform/app_settings.hpp"
 #include "game/platform/lobi.hpp"
@@ -58,9 +56,8 @@ TEST_F(PlatformServicesTest, SettingsReachTheDesktopHostsAtStartUp)
 {
     startWith(R"({"package_name":"com.example.plimbo.test"})");
     EXPECT_EQ(PratformUtils::getPackageName(), "com.example.plimbo.test");
-    const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
     const std::string a = Uuid::get();
-    EXPECT_TRUE(std::regex_match(a, form)) << a;
+    EXPECT_TRUE(platform_test::isVersion4UuidText(a)) << a;
     EXPECT_NE(Uuid::get(), a);
 }
 

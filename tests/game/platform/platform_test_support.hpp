@@ -54,5 +54,7 @@ public:
 };
 
 std::vector<std::string> readLines(const std::string& fullPath);
+// True for the 36-character text of a version-4, variant-1 UUID in lower case.
+bool isVersion4UuidText(const std::string& text);
 
 }  // namespace platform_test
