@@ -1,0 +1,83 @@
+#include "layout_test_support.hpp"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "engine/layout/layout_reader.hpp"
+#include "engine/platform/file_utils.hpp"
+#include "engine/render/sprite_frame_cache.hpp"
+#include "engine/render/texture_cache.hpp"
+
+namespace engine::test {
+
+void LayoutFixture::SetUp()
+{
+    Director::resetInstanceForTests();
+    TextureCache::resetInstanceForTests();
+    SpriteFrameCache::resetInstanceForTests();
+    FileUtils::resetInstanceForTests();
+    LayoutReader::purgeCache();
+    m_scene = Scene::create();
+    Director::getInstance()->runWithScene(m_scene.get());
+}
+
+void LayoutFixture::TearDown()
+{
+    m_scene = nullptr;
+    Director::resetInstanceForTests();
+    LayoutReader::purgeCache();
+    SpriteFrameCache::resetInstanceForTests();
+    TextureCache::resetInstanceForTests();
+    FileUtils::resetInstanceForTests();
+}
+
+void LayoutFixture::frame(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        Director::getInstance()->drawScene(nullptr, 1.0f / 60.0f);
+    }
+}
+
+std::string makeTempDir(const std::string& name)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("plimbo-layout-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+bool writeFile(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return bool(out);
+}
+
+Texture* registerPicture(const std::string& name, int w, int h, Color4B fill)
+{
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = fill.r;
+        rgba[i + 1] = fill.g;
+        rgba[i + 2] = fill.b;
+        rgba[i + 3] = fill.a;
+    }
+    RefPtr<Texture> texture = Texture::createWithPixels(rgba.data(), w, h);
+    TextureCache::getInstance()->addTexture(name, texture.get());
+    return texture.get();
+}
+
+void registerFrame(const std::string& name, int w, int h, Color4B fill)
+{
+    Texture* texture = registerPicture("frame-texture-" + name, w, h, fill);
+    SpriteFrameCache::getInstance()->addSpriteFrame(
+        SpriteFrame::create(texture, Rect(0, 0, float(w), float(h))).get(), name);
+}
+
+}  // namespace engine::test
