@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -78,6 +79,18 @@ void registerFrame(const std::string& name, int w, int h, Color4B fill)
     Texture* texture = registerPicture("frame-texture-" + name, w, h, fill);
     SpriteFrameCache::getInstance()->addSpriteFrame(
         SpriteFrame::create(texture, Rect(0, 0, float(w), float(h))).get(), name);
+}
+
+bool near(Color4B a, Color4B b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+std::string describeColor(Color4B c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+           ", " + std::to_string(c.a) + ")";
 }
 
 }  // namespace engine::test

@@ -37,4 +37,8 @@ bool writeFile(const std::string& path, const std::string& text);
 Texture* registerPicture(const std::string& name, int w, int h, Color4B fill);
 void registerFrame(const std::string& name, int w, int h, Color4B fill);
 
+// Channel-wise closeness of two colours (alpha ignored), and a colour as text.
+bool near(Color4B a, Color4B b, int tolerance);
+std::string describeColor(Color4B c);
+
 }  // namespace engine::test
