@@ -15,241 +15,241 @@ namespace engine {
 
 namespace {
 
-BlendMode blendOf(const LayoutNodeSpec& spec)
+BlendMode blendOf(const LayoutNodeDescription& desc)
 {
-    return spec.additive ? BlendMode::Additive : BlendMode::Normal;
+    return desc.additive ? BlendMode::Additive : BlendMode::Normal;
 }
 
-RefPtr<Node> makeSprite(const LayoutNodeSpec& spec)
+RefPtr<Node> makeSprite(const LayoutNodeDescription& desc)
 {
     RefPtr<Sprite> sprite = Sprite::create();
-    if (RefPtr<SpriteFrame> frame = loadPictureFrame(spec.picture.name, spec.picture.kind)) {
+    if (RefPtr<SpriteFrame> frame = loadPictureFrame(desc.picture.name, desc.picture.kind)) {
         sprite->setSpriteFrame(frame.get());
     }
-    sprite->setFlippedX(spec.flipX);
-    sprite->setFlippedY(spec.flipY);
-    sprite->setBlendMode(blendOf(spec));
+    sprite->setFlippedX(desc.flipX);
+    sprite->setFlippedY(desc.flipY);
+    sprite->setBlendMode(blendOf(desc));
     return sprite;
 }
 
-RefPtr<Node> makeNineSlice(const LayoutNodeSpec& spec)
+RefPtr<Node> makeNineSlice(const LayoutNodeDescription& desc)
 {
     RefPtr<NineSliceSprite> nine =
         makeRef<NineSliceSprite>([](NineSliceSprite& s) { return s.init(); });
-    nine->setSpriteFrame(loadPictureFrame(spec.picture.name, spec.picture.kind).get());
-    nine->setCapInsets(spec.capInsets);
-    nine->setBlendMode(blendOf(spec));
+    nine->setSpriteFrame(loadPictureFrame(desc.picture.name, desc.picture.kind).get());
+    nine->setCapInsets(desc.capInsets);
+    nine->setBlendMode(blendOf(desc));
     return nine;
 }
 
-RefPtr<Node> makeImageView(const LayoutNodeSpec& spec)
+RefPtr<Node> makeImageView(const LayoutNodeDescription& desc)
 {
     RefPtr<ImageView> image = ImageView::create();
-    image->setNineSliceEnabled(spec.nineSlice.value_or(false));
-    image->setCapInsets(spec.capInsets);
-    image->loadTexture(spec.picture.name, spec.picture.kind);
+    image->setNineSliceEnabled(desc.nineSlice.value_or(false));
+    image->setCapInsets(desc.capInsets);
+    image->loadTexture(desc.picture.name, desc.picture.kind);
     return image;
 }
 
-RefPtr<Node> makeButton(const LayoutNodeSpec& spec)
+RefPtr<Node> makeButton(const LayoutNodeDescription& desc)
 {
     RefPtr<Button> button = Button::create();
-    button->setNineSliceEnabled(spec.nineSlice.value_or(false));
-    button->setCapInsets(spec.capInsets);
+    button->setNineSliceEnabled(desc.nineSlice.value_or(false));
+    button->setCapInsets(desc.capInsets);
     // Each picture may come from a file or a frame independently.
-    button->loadTextureNormal(spec.picture.name, spec.picture.kind);
-    button->loadTexturePressed(spec.pressedPicture.name, spec.pressedPicture.kind);
-    button->loadTextureDisabled(spec.disabledPicture.name, spec.disabledPicture.kind);
-    button->setPressZoomEnabled(spec.pressZoom);
-    if (spec.zoomScale) {
-        button->setZoomScale(*spec.zoomScale);
+    button->loadTextureNormal(desc.picture.name, desc.picture.kind);
+    button->loadTexturePressed(desc.pressedPicture.name, desc.pressedPicture.kind);
+    button->loadTextureDisabled(desc.disabledPicture.name, desc.disabledPicture.kind);
+    button->setPressZoomEnabled(desc.pressZoom);
+    if (desc.zoomScale) {
+        button->setZoomScale(*desc.zoomScale);
     }
-    if (spec.text) {
-        button->setTitleText(*spec.text);
-        if (!spec.font.empty()) {
-            button->setTitleFontName(spec.font);
+    if (desc.text) {
+        button->setTitleText(*desc.text);
+        if (!desc.font.empty()) {
+            button->setTitleFontName(desc.font);
         }
-        if (spec.fontSize) {
-            button->setTitleFontSize(*spec.fontSize);
+        if (desc.fontSize) {
+            button->setTitleFontSize(*desc.fontSize);
         }
-        if (spec.textColor) {
-            button->setTitleColor({spec.textColor->r, spec.textColor->g, spec.textColor->b});
+        if (desc.textColor) {
+            button->setTitleColor({desc.textColor->r, desc.textColor->g, desc.textColor->b});
         }
     }
     return button;
 }
 
-RefPtr<Node> makeText(const LayoutNodeSpec& spec)
+RefPtr<Node> makeText(const LayoutNodeDescription& desc)
 {
     RefPtr<Text> text = Text::create();
-    text->setFontName(spec.font);
-    text->setFontSize(spec.fontSize.value_or(Text::kDefaultFontSize));
-    text->setTextHorizontalAlignment(spec.hAlignment);
-    text->setTextVerticalAlignment(spec.vAlignment);
-    if (spec.textColor) {
-        text->setTextColor(*spec.textColor);
+    text->setFontName(desc.font);
+    text->setFontSize(desc.fontSize.value_or(Text::kDefaultFontSize));
+    text->setTextHorizontalAlignment(desc.hAlignment);
+    text->setTextVerticalAlignment(desc.vAlignment);
+    if (desc.textColor) {
+        text->setTextColor(*desc.textColor);
     }
-    if (spec.outline) {
-        text->enableOutline(spec.outline->first, spec.outline->second);
+    if (desc.outline) {
+        text->enableOutline(desc.outline->first, desc.outline->second);
     }
-    text->setTextAreaSize(spec.area);
-    text->setString(spec.text.value_or(""));
+    text->setTextAreaSize(desc.area);
+    text->setString(desc.text.value_or(""));
     return text;
 }
 
-RefPtr<Node> makeTextAtlas(const LayoutNodeSpec& spec)
+RefPtr<Node> makeTextAtlas(const LayoutNodeDescription& desc)
 {
     RefPtr<TextAtlasWidget> atlas = TextAtlasWidget::create();
-    atlas->setProperty(spec.text.value_or(""), spec.charMap, spec.itemWidth, spec.itemHeight,
-                       spec.startChar);
+    atlas->setProperty(desc.text.value_or(""), desc.charMap, desc.itemWidth, desc.itemHeight,
+                       desc.startChar);
     return atlas;
 }
 
-RefPtr<Node> makeLoadingBar(const LayoutNodeSpec& spec)
+RefPtr<Node> makeLoadingBar(const LayoutNodeDescription& desc)
 {
     RefPtr<LoadingBar> bar = LoadingBar::create();
-    bar->loadTexture(spec.picture.name, spec.picture.kind);
-    bar->setDirection(spec.barDirection);
-    bar->setPercent(spec.percent);
+    bar->loadTexture(desc.picture.name, desc.picture.kind);
+    bar->setDirection(desc.barDirection);
+    bar->setPercent(desc.percent);
     return bar;
 }
 
-void setUpPanel(Panel& panel, const LayoutNodeSpec& spec)
+void setUpPanel(Panel& panel, const LayoutNodeDescription& desc)
 {
-    if (spec.backgroundColor) {
-        panel.setBackgroundColor(*spec.backgroundColor);
+    if (desc.backgroundColor) {
+        panel.setBackgroundColor(*desc.backgroundColor);
     }
-    if (!spec.picture.empty()) {
-        panel.setBackgroundPicture(spec.picture.name, spec.picture.kind,
-                                   spec.nineSlice.value_or(true), spec.capInsets);
+    if (!desc.picture.empty()) {
+        panel.setBackgroundPicture(desc.picture.name, desc.picture.kind,
+                                   desc.nineSlice.value_or(true), desc.capInsets);
     }
-    if (spec.clip) {
-        panel.setClippingEnabled(*spec.clip);
+    if (desc.clip) {
+        panel.setClippingEnabled(*desc.clip);
     }
 }
 
-RefPtr<Node> makeContainer(const LayoutNodeSpec& spec)
+RefPtr<Node> makeContainer(const LayoutNodeDescription& desc)
 {
-    switch (spec.type) {
+    switch (desc.type) {
         case LayoutNodeType::ScrollView: {
             RefPtr<ScrollView> view = ScrollView::create();
-            setUpPanel(*view, spec);
-            view->setDirection(spec.scrollDirection);
-            view->setBounceEnabled(spec.bounce.value_or(view->isBounceEnabled()));
-            view->setInertiaScrollEnabled(spec.inertia.value_or(view->isInertiaScrollEnabled()));
-            view->setScrollBarEnabled(spec.scrollBar.value_or(view->isScrollBarEnabled()));
+            setUpPanel(*view, desc);
+            view->setDirection(desc.scrollDirection);
+            view->setBounceEnabled(desc.bounce.value_or(view->isBounceEnabled()));
+            view->setInertiaScrollEnabled(desc.inertia.value_or(view->isInertiaScrollEnabled()));
+            view->setScrollBarEnabled(desc.scrollBar.value_or(view->isScrollBarEnabled()));
             return view;
         }
         case LayoutNodeType::PageView: {
             RefPtr<PageView> view = PageView::create();
-            setUpPanel(*view, spec);
-            if (spec.turnThreshold) {
+            setUpPanel(*view, desc);
+            if (desc.turnThreshold) {
                 view->setUsingCustomScrollThreshold(true);
-                view->setCustomScrollThreshold(*spec.turnThreshold);
+                view->setCustomScrollThreshold(*desc.turnThreshold);
             }
             return view;
         }
         default: {
             RefPtr<Panel> panel = Panel::create();
-            setUpPanel(*panel, spec);
+            setUpPanel(*panel, desc);
             return panel;
         }
     }
 }
 
-RefPtr<Node> makeNode(const LayoutNodeSpec& spec)
+RefPtr<Node> makeNode(const LayoutNodeDescription& desc)
 {
-    switch (spec.type) {
+    switch (desc.type) {
         case LayoutNodeType::Node:
             return Node::create();
         case LayoutNodeType::Sprite:
-            return makeSprite(spec);
+            return makeSprite(desc);
         case LayoutNodeType::NineSlice:
-            return makeNineSlice(spec);
+            return makeNineSlice(desc);
         case LayoutNodeType::ImageView:
-            return makeImageView(spec);
+            return makeImageView(desc);
         case LayoutNodeType::Button:
-            return makeButton(spec);
+            return makeButton(desc);
         case LayoutNodeType::Text:
-            return makeText(spec);
+            return makeText(desc);
         case LayoutNodeType::TextAtlas:
-            return makeTextAtlas(spec);
+            return makeTextAtlas(desc);
         case LayoutNodeType::LoadingBar:
-            return makeLoadingBar(spec);
+            return makeLoadingBar(desc);
         case LayoutNodeType::Panel:
         case LayoutNodeType::ScrollView:
         case LayoutNodeType::PageView:
-            return makeContainer(spec);
+            return makeContainer(desc);
     }
     return nullptr;
 }
 
-void applyCommon(Node& node, const LayoutNodeSpec& spec)
+void applyCommon(Node& node, const LayoutNodeDescription& desc)
 {
     // Sprites, texts and atlases take the size of what they show; the rest take the file's.
-    const bool sizedByContent = spec.type == LayoutNodeType::Sprite ||
-                                spec.type == LayoutNodeType::Text ||
-                                spec.type == LayoutNodeType::TextAtlas;
-    if (spec.size && !sizedByContent) {
-        node.setContentSize(*spec.size);
+    const bool sizedByContent = desc.type == LayoutNodeType::Sprite ||
+                                desc.type == LayoutNodeType::Text ||
+                                desc.type == LayoutNodeType::TextAtlas;
+    if (desc.size && !sizedByContent) {
+        node.setContentSize(*desc.size);
     }
-    if (spec.anchor) {
-        node.setAnchorPoint(*spec.anchor);
+    if (desc.anchor) {
+        node.setAnchorPoint(*desc.anchor);
     }
-    if (spec.position) {
-        node.setPosition(*spec.position);
+    if (desc.position) {
+        node.setPosition(*desc.position);
     }
-    if (spec.scale) {
-        node.setScale(spec.scale->x, spec.scale->y);
+    if (desc.scale) {
+        node.setScale(desc.scale->x, desc.scale->y);
     }
-    if (spec.rotation) {
-        node.setRotation(*spec.rotation);
+    if (desc.rotation) {
+        node.setRotation(*desc.rotation);
     }
-    node.setVisible(spec.visible);
-    node.setOpacity(spec.opacity);
-    node.setColor(spec.color);
-    node.setLocalZOrder(spec.z);
-    node.setTag(spec.tag);
-    node.setName(spec.name);
+    node.setVisible(desc.visible);
+    node.setOpacity(desc.opacity);
+    node.setColor(desc.color);
+    node.setLocalZOrder(desc.z);
+    node.setTag(desc.tag);
+    node.setName(desc.name);
 
     if (auto* widget = dynamic_cast<Widget*>(&node)) {
-        if (spec.touchEnabled) {
-            widget->setTouchEnabled(*spec.touchEnabled);
+        if (desc.touchEnabled) {
+            widget->setTouchEnabled(*desc.touchEnabled);
         }
-        if (spec.swallowTouches) {
-            widget->setSwallowTouches(*spec.swallowTouches);
+        if (desc.swallowTouches) {
+            widget->setSwallowTouches(*desc.swallowTouches);
         }
-        widget->setEnabled(spec.enabled);
-        widget->setBright(spec.bright);
+        widget->setEnabled(desc.enabled);
+        widget->setBright(desc.bright);
     }
 }
 
 }  // namespace
 
-RefPtr<Node> LayoutBuilder::build(const LayoutNodeSpec& spec)
+RefPtr<Node> LayoutBuilder::build(const LayoutNodeDescription& desc)
 {
-    RefPtr<Node> node = makeNode(spec);
+    RefPtr<Node> node = makeNode(desc);
     if (!node) {
         return nullptr;
     }
-    applyCommon(*node, spec);
+    applyCommon(*node, desc);
 
     auto* scroll = dynamic_cast<ScrollView*>(node.get());
     auto* pages = dynamic_cast<PageView*>(node.get());
-    if (scroll && !pages && spec.innerSize) {
-        scroll->setInnerContainerSize(*spec.innerSize);
+    if (scroll && !pages && desc.innerSize) {
+        scroll->setInnerContainerSize(*desc.innerSize);
     }
-    for (const LayoutNodeSpec& childSpec : spec.children) {
-        RefPtr<Node> child = build(childSpec);
+    for (const LayoutNodeDescription& childDesc : desc.children) {
+        RefPtr<Node> child = build(childDesc);
         if (!child) {
             return nullptr;
         }
         if (pages) {
             pages->addPage(static_cast<Panel*>(child.get()));
         } else if (scroll) {
-            scroll->addContent(child.get(), childSpec.z);
+            scroll->addContent(child.get(), childDesc.z);
         } else {
-            node->addChild(child.get(), childSpec.z);
+            node->addChild(child.get(), childDesc.z);
         }
     }
     return node;

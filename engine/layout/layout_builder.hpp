@@ -12,7 +12,7 @@ namespace engine {
 // pages of a PageView). Pictures that cannot be loaded leave their node empty.
 class LayoutBuilder {
 public:
-    static RefPtr<Node> build(const LayoutNodeSpec& spec);
+    static RefPtr<Node> build(const LayoutNodeDescription& desc);
 };
 
 }  // namespace engine

@@ -38,7 +38,7 @@ std::optional<LayoutNodeType> layoutNodeTypeFromName(std::string_view name);
 
 // One node of a layout file as read: every value checked, nothing loaded yet. Unset optionals
 // leave the node's own default; which fields a type reads is in docs/layout-format.md.
-struct LayoutNodeSpec {
+struct LayoutNodeDescription {
     LayoutNodeType type = LayoutNodeType::Node;
 
     // --- every node
@@ -105,12 +105,12 @@ struct LayoutNodeSpec {
     std::optional<bool> scrollBar;
     std::optional<float> turnThreshold;
 
-    std::vector<LayoutNodeSpec> children;
+    std::vector<LayoutNodeDescription> children;
 };
 
 // A whole layout file: its node tree and its timelines, in the order the file lists them.
 struct LayoutDocument {
-    LayoutNodeSpec root;
+    LayoutNodeDescription root;
     std::vector<std::shared_ptr<const TimelineData>> timelines;
 
     // By name; an empty name gives the one named "default", else the first (null when none).

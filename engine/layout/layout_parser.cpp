@@ -271,9 +271,9 @@ public:
 
     // --- nodes
 
-    bool node(const Value& v, const std::string& path, LayoutNodeSpec& out);
-    bool nodeFields(const Value& v, const std::string& path, LayoutNodeSpec& out);
-    bool typeFields(const Value& v, const std::string& path, LayoutNodeSpec& out);
+    bool node(const Value& v, const std::string& path, LayoutNodeDescription& out);
+    bool nodeFields(const Value& v, const std::string& path, LayoutNodeDescription& out);
+    bool typeFields(const Value& v, const std::string& path, LayoutNodeDescription& out);
 
     // --- timelines
 
@@ -295,7 +295,7 @@ std::string at(const std::string& path, const char* key)
     return path + "." + key;
 }
 
-bool Reader::node(const Value& v, const std::string& path, LayoutNodeSpec& out)
+bool Reader::node(const Value& v, const std::string& path, LayoutNodeDescription& out)
 {
     if (!v.IsObject()) {
         return fail(path, "expected a node object");
@@ -323,7 +323,7 @@ bool Reader::node(const Value& v, const std::string& path, LayoutNodeSpec& out)
     return knownFields(v, path, allowed) && nodeFields(v, path, out) && typeFields(v, path, out);
 }
 
-bool Reader::nodeFields(const Value& v, const std::string& path, LayoutNodeSpec& out)
+bool Reader::nodeFields(const Value& v, const std::string& path, LayoutNodeDescription& out)
 {
     if (const Value* f = member(v, "name"); f && !string(*f, at(path, "name"), out.name)) {
         return false;
@@ -430,7 +430,7 @@ bool Reader::nodeFields(const Value& v, const std::string& path, LayoutNodeSpec&
     return true;
 }
 
-bool Reader::typeFields(const Value& v, const std::string& path, LayoutNodeSpec& out)
+bool Reader::typeFields(const Value& v, const std::string& path, LayoutNodeDescription& out)
 {
     auto pictureField = [&](const char* key, PictureRef& ref) {
         const Value* f = member(v, key);

@@ -116,9 +116,9 @@ RefPtr<Timeline> LayoutReader::createTimelineFromString(const std::string& json,
     return buildTimeline(*document, timelineName);
 }
 
-RefPtr<Node> LayoutReader::buildNode(const LayoutNodeSpec& spec)
+RefPtr<Node> LayoutReader::buildNode(const LayoutNodeDescription& desc)
 {
-    return LayoutBuilder::build(spec);
+    return LayoutBuilder::build(desc);
 }
 
 RefPtr<Timeline> LayoutReader::buildTimeline(const LayoutDocument& document,

@@ -45,7 +45,7 @@ public:
                                                      std::string* error = nullptr);
 
     // A new tree from a checked node description.
-    static RefPtr<Node> buildNode(const LayoutNodeSpec& spec);
+    static RefPtr<Node> buildNode(const LayoutNodeDescription& desc);
     static RefPtr<Timeline> buildTimeline(const LayoutDocument& document,
                                           const std::string& timelineName);
 
