@@ -8,6 +8,7 @@ std::span<const ContentGroup> contentGroups()
         {"splash", makeSplash},
         {"common", makeCommonSheet},
         {"fonts", makeFonts},
+        {"dialogs", makeDialogs},
         {"sounds", makeSounds},
         {"music", makeMusic},
     };

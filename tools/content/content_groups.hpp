@@ -20,6 +20,7 @@ std::span<const ContentGroup> contentGroups();
 void makeSplash(art::ContentWriter& out);       // splash picture and the loading bar's pieces
 void makeCommonSheet(art::ContentWriter& out);  // common/common: curtain and shared frames
 void makeFonts(art::ContentWriter& out);        // the game's font file
+void makeDialogs(art::ContentWriter& out);      // message box, share dialog, veil
 void makeSounds(art::ContentWriter& out);       // sound effects
 void makeMusic(art::ContentWriter& out);        // the music loops
 
