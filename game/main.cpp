@@ -1,9 +1,12 @@
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/application.hpp"
 #include "engine/app/command_line.hpp"
+#include "engine/app/input_script.hpp"
+#include "engine/app/trace.hpp"
 #include "game/app/app_delegate.hpp"
 
 int main(int argc, char** argv)
@@ -24,7 +27,24 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // A script that does not read as a whole is refused before anything starts.
+    std::optional<engine::InputScript> script;
+    if (options.scriptFile) {
+        engine::InputScriptParseResult loaded = engine::InputScript::load(*options.scriptFile);
+        if (!loaded.script) {
+            std::fprintf(stderr, "plimbo: %s: %s\n", options.scriptFile->c_str(),
+                         loaded.error.c_str());
+            return 2;
+        }
+        script = std::move(loaded.script);
+    }
+    engine::Trace::setEnabled(options.trace);
+
     engine::Application application(options, AppDelegate::kWindowTitle);
+    if (script) {
+        application.setFrameHook(
+            [&script, &application](uint64_t frame) { script->runDue(frame, &application); });
+    }
     AppDelegate delegate(options);
     return application.run(delegate);
 }

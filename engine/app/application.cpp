@@ -247,8 +247,9 @@ int Application::run(ApplicationDelegate& delegate)
             dt = std::clamp(static_cast<float>((now - last) / frequency), 0.0f, kMaxFrameSeconds);
             last = now;
         }
+        m_frameNumber = frames + 1;
         if (m_frameHook) {
-            m_frameHook(frames + 1);
+            m_frameHook(m_frameNumber);
             if (director->isEnded()) {
                 break;
             }

@@ -64,6 +64,9 @@ public:
     // to run (from 1), also while the animation is stopped in the background. Scripted headless
     // runs feed their input here.
     void setFrameHook(std::function<void(uint64_t frame)> hook) { m_frameHook = std::move(hook); }
+    // The number of the main loop's frame running now (the numbering of --frames and of the
+    // frame hook, which counts frames spent in the background too); 0 during the launch.
+    uint64_t getFrameNumber() const { return m_frameNumber; }
 
 private:
     bool openWindow();
@@ -80,6 +83,7 @@ private:
     bool m_inBackground = false;
     bool m_screenshotSaved = false;
     std::function<void(uint64_t)> m_frameHook;
+    uint64_t m_frameNumber = 0;
 };
 
 }  // namespace engine

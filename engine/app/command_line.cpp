@@ -69,6 +69,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments)
         } else if (name == "--no-render" && !inlineValue) {
             options.headless = true;
             options.noRender = true;
+        } else if (name == "--trace" && !inlineValue) {
+            options.trace = true;
         } else if (name == "--help" || name == "-h") {
             options.help = true;
         } else if (name == "--version") {
@@ -93,7 +95,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments)
                 return invalid(v);
             }
             options.seed = n;
-        } else if (name == "--screenshot" || name == "--data-dir" || name == "--settings") {
+        } else if (name == "--screenshot" || name == "--data-dir" || name == "--settings" ||
+                   name == "--script") {
             std::string v;
             if (!value(v)) {
                 return missing();
@@ -105,6 +108,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments)
                 options.screenshot = v;
             } else if (name == "--data-dir") {
                 options.dataDir = v;
+            } else if (name == "--script") {
+                options.scriptFile = v;
             } else {
                 options.settingsFile = v;
             }
@@ -137,6 +142,8 @@ std::string commandLineHelp(const std::string& programName)
            "  --data-dir DIR      keep saved state in DIR instead of $XDG_DATA_HOME/plimbo\n"
            "  --settings FILE     read the settings file FILE instead of the packaged one\n"
            "  --window WxH        open the window at W x H pixels (default 1136x640)\n"
+           "  --script FILE       feed the input script FILE to the frames (keys, touches, ...)\n"
+           "  --trace             print a line on stdout for each noteworthy moment of the run\n"
            "  --help              show this help\n"
            "  --version           show the version\n";
 }

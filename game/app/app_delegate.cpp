@@ -1,43 +1,92 @@
 #include "game/app/app_delegate.hpp"
 
+#include <memory>
+
+#include "engine/app/trace.hpp"
 #include "engine/core/director.hpp"
 #include "engine/platform/file_utils.hpp"
-#include "game/app/first_scene.hpp"
+#include "game/app/animation_registry.hpp"
+#include "game/app/end_ad_dialog.hpp"
+#include "game/app/local_date.hpp"
 #include "game/app/resource_paths.hpp"
-
-namespace {
-
-constexpr float kDesignWidth = 1136.0f;
-constexpr float kDesignHeight = 640.0f;
-constexpr double kFrameInterval = 1.0 / 60.0;
-
-}  // namespace
+#include "game/app/splash_scene.hpp"
+#include "game/data/app_info.hpp"
+#include "game/platform/app_settings.hpp"
+#include "game/platform/notification.hpp"
+#include "game/platform/platform_services.hpp"
+#include "game/save/ud_manager.hpp"
+#include "host/bridge/host_bridge.hpp"
+#include "host/desktop/desktop_end_dialog_host.hpp"
 
 bool AppDelegate::applicationDidFinishLaunching()
 {
+    // The view (the window titled kWindowTitle, or the headless surface) exists already: the
+    // application opens it before this hook, and its drawing is 2D only.
     engine::Director* director = engine::Director::getInstance();
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight);
     director->setAnimationInterval(kFrameInterval);
 
     const ResourcePaths paths = ResourcePaths::locate(m_options.dataDir);
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setSearchPaths(paths.roots);
+    files->setSearchPaths(paths.searchPaths());
     files->setWritablePath(paths.dataDir);
 
-    auto scene = FirstScene::create();
-    if (!scene) {
+    // The desktop's stand-in for the phone's host application: the settings it is configured
+    // from, its host classes and the game's callbacks.
+    AppSettings::getInstance().load(m_options.settingsFile.value_or(AppSettings::kFileName));
+    PlatformServices::start();
+    host::HostBridge::registerHostClass(host::DesktopEndDialogHost::kClassPath,
+                                        std::make_unique<host::DesktopEndDialogHost>());
+    EndAdDialog::registerNatives();
+
+    // SoundManager::preLoad() goes here once the sound manager exists.
+
+    auto splash = SplashScene::create();
+    if (!splash) {
         return false;
     }
-    director->runWithScene(scene);
+    for (const char* file : kSharedAnimations) {
+        AnimationRegistry::getInstance()->addData(file);
+    }
+    director->runWithScene(splash.get());
+    applicationInit();
     return true;
 }
 
 void AppDelegate::applicationDidEnterBackground()
 {
     engine::Director::getInstance()->stopAnimation();
+    const AppInfo* info = AppInfo::getInstance();
+    Notification::setNotification(info->getNotification3DayText(), kReminder3DaySeconds,
+                                  kReminder3DayId);
+    Notification::setNotification(info->getNotification7DayText(), kReminder7DaySeconds,
+                                  kReminder7DayId);
+    engine::Trace::line("background: reminders scheduled");
 }
 
 void AppDelegate::applicationWillEnterForeground()
 {
     engine::Director::getInstance()->startAnimation();
+    engine::Trace::line("foreground");
+    applicationInit();
+}
+
+void AppDelegate::applicationInit()
+{
+    resetRankingDay(LocalDate::getDayOfMonth());
+}
+
+void AppDelegate::resetRankingDay(int dayOfMonth)
+{
+    UDManager* saved = UDManager::getInstance();
+    const int stored = saved->getRankingPreDay();
+    if (stored == dayOfMonth) {
+        engine::Trace::line("ranking day " + std::to_string(dayOfMonth) + " kept");
+        return;
+    }
+    saved->setRankingPreDay(dayOfMonth);
+    saved->setRankingDayGirl(0);
+    saved->setRankingDayJump(0);
+    engine::Trace::line("ranking day " + std::to_string(stored) + " reset to " +
+                        std::to_string(dayOfMonth));
 }

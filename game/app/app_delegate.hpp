@@ -3,17 +3,38 @@
 #include "engine/app/application.hpp"
 #include "engine/app/command_line.hpp"
 
-// The game's answer to the application hooks: the view, the resolution, the search paths and the
-// first scene.
+// The game's answer to the engine's three application hooks.
+//
+// Launch: the design resolution (1136 x 640, the 640-point height filling the window), the
+// frame interval, the search paths and the writable directory, the settings and the desktop
+// host, the sounds, the shared animation files, the splash scene, then the daily ranking reset.
+// Background: the frame loop stops and the two reminders are scheduled (3 days, id 1; 7 days,
+// id 2). Foreground: the frame loop restarts and the daily ranking reset runs again.
 class AppDelegate : public engine::ApplicationDelegate {
 public:
     static constexpr const char* kWindowTitle = "plimbo_vexel";
+    static constexpr float kDesignWidth = 1136.0f;        // points
+    static constexpr float kDesignHeight = 640.0f;        // points
+    static constexpr double kFrameInterval = 1.0 / 60.0;  // seconds
+    static constexpr int kReminder3DaySeconds = 259200;
+    static constexpr int kReminder3DayId = 1;
+    static constexpr int kReminder7DaySeconds = 604800;
+    static constexpr int kReminder7DayId = 2;
+    // Registered at launch with the animation player, in this order.
+    static constexpr const char* kSharedAnimations[] = {
+        "stageclear_anime.ssbp", "stagefailed_anime.ssbp", "heart.ssbp", "heart_anime.ssbp"};
 
     explicit AppDelegate(const engine::CommandLine& options) : m_options(options) {}
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+    // The daily ranking reset for today's day of the month (LocalDate).
+    static void applicationInit();
+    // The reset itself: when the stored ranking day differs from `dayOfMonth`, stores it and
+    // sets the day's girl and jump counts to 0. Only the day of the month is compared.
+    static void resetRankingDay(int dayOfMonth);
 
 private:
     engine::CommandLine m_options;

@@ -12,6 +12,31 @@ std::string fromEnvironment(const char* name, const std::string& fallback)
 
 }  // namespace
 
+const std::vector<std::string>& ResourcePaths::folderNames()
+{
+    static const std::vector<std::string> names = {
+        "images",      "images/girls_icon",
+        "vexelstudio", "vexelstudio/images",
+        "fonts",       "sounds",
+        "jsons",       "stages",
+        "animations",  "particles",
+        "characters",  "characters/animations",
+    };
+    return names;
+}
+
+std::vector<std::string> ResourcePaths::searchPaths() const
+{
+    std::vector<std::string> paths = roots;
+    for (const std::string& folder : folderNames()) {
+        for (const std::string& root : roots) {
+            const bool slash = !root.empty() && root.back() == '/';
+            paths.push_back(root + (slash ? "" : "/") + folder);
+        }
+    }
+    return paths;
+}
+
 ResourcePaths ResourcePaths::locate(const std::optional<std::string>& dataDirOption)
 {
     ResourcePaths paths;

@@ -1,0 +1,246 @@
+#include "engine/app/input_script.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string_view>
+
+#include "engine/app/application.hpp"
+#include "engine/app/trace.hpp"
+#include "engine/core/director.hpp"
+#include "engine/event/event_dispatcher.hpp"
+
+namespace engine {
+namespace {
+
+// What each command takes after its name.
+enum class Arguments { None, KeyName, Point, EventName };
+
+struct CommandSpec {
+    InputScript::Kind kind;
+    Arguments arguments;
+};
+
+const std::map<std::string_view, CommandSpec>& commandSpecs()
+{
+    using Kind = InputScript::Kind;
+    static const std::map<std::string_view, CommandSpec> specs = {
+        {"key-down", {Kind::KeyDown, Arguments::KeyName}},
+        {"key-up", {Kind::KeyUp, Arguments::KeyName}},
+        {"key", {Kind::Key, Arguments::KeyName}},
+        {"touch-down", {Kind::TouchDown, Arguments::Point}},
+        {"touch-move", {Kind::TouchMove, Arguments::Point}},
+        {"touch-up", {Kind::TouchUp, Arguments::Point}},
+        {"tap", {Kind::Tap, Arguments::Point}},
+        {"background", {Kind::Background, Arguments::None}},
+        {"foreground", {Kind::Foreground, Arguments::None}},
+        {"event", {Kind::Event, Arguments::EventName}},
+        {"quit", {Kind::Quit, Arguments::None}},
+    };
+    return specs;
+}
+
+template <typename T>
+bool parseWhole(const std::string& text, T& out)
+{
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+bool parseCoordinate(const std::string& text, float& out)
+{
+    return parseWhole(text, out) && std::isfinite(out);
+}
+
+std::string describe(const InputScript::Command& c)
+{
+    switch (c.kind) {
+        case InputScript::Kind::KeyDown:
+            return "key-down " + std::string(keyCodeName(c.key));
+        case InputScript::Kind::KeyUp:
+            return "key-up " + std::string(keyCodeName(c.key));
+        case InputScript::Kind::Key:
+            return "key " + std::string(keyCodeName(c.key));
+        case InputScript::Kind::TouchDown:
+        case InputScript::Kind::TouchMove:
+        case InputScript::Kind::TouchUp:
+        case InputScript::Kind::Tap: {
+            static const char* names[] = {"touch-down", "touch-move", "touch-up", "tap"};
+            const int index =
+                static_cast<int>(c.kind) - static_cast<int>(InputScript::Kind::TouchDown);
+            std::ostringstream out;
+            out << names[index] << ' ' << c.point.x << ' ' << c.point.y;
+            return out.str();
+        }
+        case InputScript::Kind::Background:
+            return "background";
+        case InputScript::Kind::Foreground:
+            return "foreground";
+        case InputScript::Kind::Event:
+            return "event " + c.eventName +
+                   (c.eventValue ? " " + std::to_string(*c.eventValue) : std::string());
+        case InputScript::Kind::Quit:
+            return "quit";
+    }
+    return "?";
+}
+
+}  // namespace
+
+InputScriptParseResult InputScript::parse(const std::string& text)
+{
+    InputScript script;
+    std::istringstream lines(text);
+    std::string lineText;
+    int lineNumber = 0;
+    while (std::getline(lines, lineText)) {
+        ++lineNumber;
+        std::istringstream words(lineText);
+        std::vector<std::string> tokens;
+        for (std::string word; words >> word;) {
+            tokens.push_back(word);
+        }
+        if (tokens.empty() || tokens[0][0] == '#') {
+            continue;
+        }
+        auto fail = [&](const std::string& what) {
+            return InputScriptParseResult{std::nullopt,
+                                          "line " + std::to_string(lineNumber) + ": " + what};
+        };
+        Command command;
+        command.line = lineNumber;
+        if (!parseWhole(tokens[0], command.frame) || command.frame == 0) {
+            return fail("the frame must be a whole number from 1, not '" + tokens[0] + "'");
+        }
+        if (tokens.size() < 2) {
+            return fail("a command must follow the frame");
+        }
+        const auto spec = commandSpecs().find(tokens[1]);
+        if (spec == commandSpecs().end()) {
+            return fail("unknown command '" + tokens[1] + "'");
+        }
+        command.kind = spec->second.kind;
+        const size_t given = tokens.size() - 2;
+        switch (spec->second.arguments) {
+            case Arguments::None:
+                if (given != 0) {
+                    return fail(tokens[1] + " takes no arguments");
+                }
+                break;
+            case Arguments::KeyName: {
+                if (given != 1) {
+                    return fail(tokens[1] + " takes one key name");
+                }
+                const auto key = keyCodeFromName(tokens[2]);
+                if (!key) {
+                    return fail("unknown key '" + tokens[2] + "'");
+                }
+                command.key = *key;
+                break;
+            }
+            case Arguments::Point:
+                if (given != 2 || !parseCoordinate(tokens[2], command.point.x) ||
+                    !parseCoordinate(tokens[3], command.point.y)) {
+                    return fail(tokens[1] + " takes two numbers, x and y in design points");
+                }
+                break;
+            case Arguments::EventName:
+                if (given < 1 || given > 2) {
+                    return fail("event takes a name and an optional integer");
+                }
+                command.eventName = tokens[2];
+                if (given == 2) {
+                    int value = 0;
+                    if (!parseWhole(tokens[3], value)) {
+                        return fail("the event's value must be an integer, not '" + tokens[3] +
+                                    "'");
+                    }
+                    command.eventValue = value;
+                }
+                break;
+        }
+        script.m_commands.push_back(std::move(command));
+    }
+    std::stable_sort(script.m_commands.begin(), script.m_commands.end(),
+                     [](const Command& a, const Command& b) { return a.frame < b.frame; });
+    return {std::move(script), {}};
+}
+
+InputScriptParseResult InputScript::load(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return {std::nullopt, "cannot read the script " + path};
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return parse(text.str());
+}
+
+void InputScript::runDue(uint64_t frame, Application* application)
+{
+    while (m_next < m_commands.size() && m_commands[m_next].frame <= frame) {
+        // Copied: a command may end up destroying whatever owns this script.
+        const Command command = m_commands[m_next++];
+        run(command, application);
+    }
+}
+
+void InputScript::run(const Command& command, Application* application)
+{
+    Trace::line("script: " + describe(command));
+    Director* director = Director::getInstance();
+    EventDispatcher* dispatcher = director->getEventDispatcher();
+    switch (command.kind) {
+        case Kind::KeyDown:
+            dispatcher->keyPressed(command.key);
+            break;
+        case Kind::KeyUp:
+            dispatcher->keyReleased(command.key);
+            break;
+        case Kind::Key:
+            dispatcher->keyPressed(command.key);
+            dispatcher->keyReleased(command.key);
+            break;
+        case Kind::TouchDown:
+            dispatcher->touchesBegan(EventDispatcher::kMouseTouchId, command.point);
+            break;
+        case Kind::TouchMove:
+            dispatcher->touchesMoved(EventDispatcher::kMouseTouchId, command.point);
+            break;
+        case Kind::TouchUp:
+            dispatcher->touchesEnded(EventDispatcher::kMouseTouchId, command.point);
+            break;
+        case Kind::Tap:
+            dispatcher->touchesBegan(EventDispatcher::kMouseTouchId, command.point);
+            dispatcher->touchesEnded(EventDispatcher::kMouseTouchId, command.point);
+            break;
+        case Kind::Background:
+            if (application) {
+                application->enterBackground();
+            }
+            break;
+        case Kind::Foreground:
+            if (application) {
+                application->enterForeground();
+            }
+            break;
+        case Kind::Event:
+            if (command.eventValue) {
+                dispatcher->dispatchCustomEvent(command.eventName, *command.eventValue);
+            } else {
+                dispatcher->dispatchCustomEvent(command.eventName);
+            }
+            break;
+        case Kind::Quit:
+            director->end();
+            break;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,285 @@
+#include "game/app/game_scene.hpp"
+
+#include "engine/action/composite_actions.hpp"
+#include "engine/action/instant_actions.hpp"
+#include "engine/app/trace.hpp"
+#include "engine/core/director.hpp"
+#include "engine/event/event_custom.hpp"
+#include "engine/event/event_dispatcher.hpp"
+#include "engine/event/event_listener_keyboard.hpp"
+#include "engine/render/sprite_frame_cache.hpp"
+#include "game/app/curtain_layer.hpp"
+#include "game/app/end_ad_dialog.hpp"
+#include "game/app/physics_scene.hpp"
+#include "game/data/app_info.hpp"
+#include "game/platform/analytics.hpp"
+
+namespace {
+
+constexpr const char* kSceneEvents[] = {
+    GameScene::kGameStartEvent,    GameScene::kGameResumeEvent,
+    GameScene::kGameResultEvent,   GameScene::kMainStageSelectEvent,
+    GameScene::kShopLayerEvent,    GameScene::kGirlsCollectionLayerEvent,
+    GameScene::kShowAdEvent,       GameScene::kHideAdEvent,
+    GameScene::kSpecialStoryEvent,
+};
+
+engine::EventDispatcher* dispatcher()
+{
+    return engine::Director::getInstance()->getEventDispatcher();
+}
+
+}  // namespace
+
+engine::RefPtr<engine::Scene> GameScene::createScene()
+{
+    auto scene = PhysicsScene::create();
+    if (!scene) {
+        return nullptr;
+    }
+    scene->setGravity(kGravity);
+    scene->setSpeed(kPhysicsSpeed);
+    if (auto layer = create()) {
+        scene->addChild(layer.get());
+    }
+    return scene;
+}
+
+engine::RefPtr<GameScene> GameScene::create()
+{
+    return engine::makeRef<GameScene>([](GameScene& scene) { return scene.init(); });
+}
+
+bool GameScene::init()
+{
+    if (!Layer::init()) {
+        return false;
+    }
+    Analytics::sendScreenName("GameScene");
+
+    // A missing sheet leaves its frames absent; the screens that use them show nothing there.
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile(kStorySheet);
+    frames->addSpriteFramesWithFile(kSmallGirlsSheet);
+
+    auto keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [](engine::KeyCode key, engine::Event*) {
+        if (key == engine::KeyCode::Back) {
+            engine::Trace::line("game scene: back key");
+            EndAdDialog::dispAppEndDialogAdRectangl();
+        }
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(keys.get(), this);
+    registerSceneEvents();
+
+    // The run state is reset here (GameManager::init) once the run state exists.
+
+    if (auto curtain = CurtainLayer::create()) {
+        addChild(curtain.get(), kCurtainZ);
+        m_curtain = curtain.get();
+    }
+
+    // The gem ledger is set up here (GemManager::init with the package name and the six gem
+    // packs) once the ledger exists.
+
+    EndAdDialog::preLoadEndAd();
+
+    // A fresh installation plays the prologue and the first start story here, once the story
+    // scripts' StoryManager and the animation player exist; until then every launch goes the
+    // way of a later one.
+    onMainStageSelect();
+
+    // The scene itself has no work per frame; the update keeps the scene's schedule alive for
+    // the screens that add theirs.
+    scheduleUpdate();
+    engine::Trace::line("game scene: ready");
+    return true;
+}
+
+GameScene::~GameScene()
+{
+    if (engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance()) {
+        frames->removeSpriteFramesFromFile(kStorySheet);
+        frames->removeSpriteFramesFromFile(kSmallGirlsSheet);
+    }
+    m_runLayer = nullptr;
+    const engine::Director* director = engine::Director::peekInstance();
+    if (engine::EventDispatcher* events = director ? director->getEventDispatcher() : nullptr) {
+        for (const char* name : kSceneEvents) {
+            events->removeCustomEventListeners(name);
+        }
+    }
+}
+
+void GameScene::registerSceneEvents()
+{
+    engine::EventDispatcher* events = dispatcher();
+    events->addCustomEventListener(kGameStartEvent,
+                                   [this](engine::EventCustom* e) { onGameStart(e); });
+    events->addCustomEventListener(kGameResumeEvent,
+                                   [this](engine::EventCustom* e) { onGameResume(e); });
+    events->addCustomEventListener(kGameResultEvent,
+                                   [this](engine::EventCustom* e) { onGameResult(e); });
+    events->addCustomEventListener(kMainStageSelectEvent,
+                                   [this](engine::EventCustom* e) { onMainStageSelect(e); });
+    events->addCustomEventListener(kShopLayerEvent,
+                                   [this](engine::EventCustom* e) { onShopLayer(e); });
+    events->addCustomEventListener(kGirlsCollectionLayerEvent,
+                                   [this](engine::EventCustom* e) { onGirlsCollectionLayer(e); });
+    events->addCustomEventListener(kShowAdEvent, [this](engine::EventCustom* e) { showAd(e); });
+    events->addCustomEventListener(kHideAdEvent, [this](engine::EventCustom* e) { hideAd(e); });
+    events->addCustomEventListener(kSpecialStoryEvent,
+                                   [this](engine::EventCustom* e) { onSpecialStory(e); });
+}
+
+void GameScene::setRunLayer(engine::Layer* layer)
+{
+    if (m_runLayer.get() == layer) {
+        return;
+    }
+    m_runLayer = engine::RefPtr<engine::Layer>(layer);
+}
+
+void GameScene::onGameStart(engine::EventCustom* /*event*/)
+{
+    engine::Trace::line("game scene: game start");
+    hideAd();
+    removeAllChildrenExceptCurtain();
+    // With the run state (GameManager) this saves the stage as the last played one, plays its
+    // start story first when one is due (StoryManager::isStoryPlay), reloads the banner
+    // (AdManager::reloadAd), and builds the run layer and the HUD.
+}
+
+void GameScene::onGameStartFromResultLayer()
+{
+    removeChildByName(kResultLayerName);
+    removeChildByName(kStoryRunLayerName);
+    // The banner is reloaded and a new run layer and HUD are built here once the run layer
+    // (GameRunLayer) and the HUD (GameStatusLayer) exist.
+}
+
+void GameScene::onGameResume(engine::EventCustom* /*event*/)
+{
+    engine::Trace::line("game scene: game resume");
+    onGameStartFromResultLayer();
+    // Then GameRunLayer::gameResume on the new run layer.
+}
+
+void GameScene::onGamePause(engine::EventCustom* /*event*/)
+{
+    // GameRunLayer::gamePause on the current run layer, once the run layer exists.
+}
+
+void GameScene::onGameResult(engine::EventCustom* /*event*/)
+{
+    engine::Trace::line("game scene: game result");
+    removeAllChildrenExceptCurtain();
+    // The result layer (ResultLayer) is added here under "game_result_layer" once it exists.
+    dispatcher()->dispatchCustomEvent(CurtainLayer::kHideEvent);
+    // A clear whose clear story is due (run state and StoryManager) shows the story at once
+    // and leaves the interstitial count alone; every other end of a run goes this way.
+    runAction(engine::Sequence::create(engine::DelayTime::create(kResultAdDelay),
+                                       engine::CallFunc::create([this] { showAdAndTellResult(); }))
+                  .get());
+    advanceInterstitialRhythm();
+}
+
+void GameScene::showAdAndTellResult()
+{
+    showAd();
+    dispatcher()->dispatchCustomEvent(kResultShowAdEvent);
+}
+
+void GameScene::onMainStageSelect(engine::EventCustom* /*event*/)
+{
+    engine::Trace::line("game scene: stage select");
+    showAd();
+    removeAllChildrenExceptCurtain();
+    advanceInterstitialRhythm();
+    // The stage select (MainLayer) is added here under "game_main_layer" once it exists.
+}
+
+void GameScene::onShopLayer(engine::EventCustom* /*event*/)
+{
+    engine::Trace::line("game scene: shop");
+    // The shop (ShopLayer) is added here under "game_shop_layer", and special story 1000 plays
+    // over it the first time (StoryManager::isStoryPlay), once both exist.
+    showAd();
+}
+
+void GameScene::onGirlsCollectionLayer(engine::EventCustom* /*event*/)
+{
+    engine::Trace::line("game scene: girls collection");
+    // The collection (GirlsCollectionLayer) is added here under "game_girls_collection" once
+    // it exists.
+    showAd();
+}
+
+void GameScene::showAd(engine::EventCustom* /*event*/)
+{
+    if (engine::Node* banner = getChildByName(kBannerName)) {
+        banner->setVisible(true);
+        return;
+    }
+    // Otherwise AdManager::showBannerAd makes the banner at the bottom centre of the window,
+    // once the banner web view exists.
+}
+
+void GameScene::hideAd(engine::EventCustom* /*event*/)
+{
+    if (engine::Node* banner = getChildByName(kBannerName)) {
+        banner->setVisible(false);
+    }
+}
+
+void GameScene::onSpecialStory(engine::EventCustom* event)
+{
+    if (!event || event->getDataKind() != engine::EventCustom::DataKind::Integer) {
+        return;
+    }
+    startSpecialStory(event->getIntData());
+}
+
+void GameScene::startStory(int /*stageId*/, int /*subId*/, int /*storyType*/)
+{
+    engine::Trace::line("game scene: story");
+    hideAd();
+    dispatcher()->dispatchCustomEvent(kResultHideAdEvent);
+    // The story dialogue (GameStoryLayer) and the running story (RunningStoryLayer) are added
+    // here, and the story is marked as played, once they exist.
+}
+
+void GameScene::startSpecialStory(int specialStory)
+{
+    engine::Trace::line("game scene: special story " + std::to_string(specialStory));
+    dispatcher()->dispatchCustomEvent(CurtainLayer::kHideEvent);
+    // 0.05 s later the story dialogue (GameStoryLayer) is added and the story marked as played,
+    // once the story dialogue exists.
+}
+
+void GameScene::removeAllChildrenExceptCurtain()
+{
+    removeChildByName(kStoryRunLayerName);
+    if (getChildByName(kRunLayerName)) {
+        removeChildByName(kRunLayerName);
+        setRunLayer(nullptr);
+    }
+    for (const char* name : {kStoryLayerName, kStatusLayerName, kMainLayerName, kResultLayerName}) {
+        removeChildByName(name);
+    }
+}
+
+void GameScene::advanceInterstitialRhythm()
+{
+    AppInfo* info = AppInfo::getInstance();
+    const int counter = info->getInterstitialCounter() + 1;
+    info->setInterstitialCounter(counter);
+    const int every = info->getAdInterstitialShowCount();
+    // A configuration without a count (or with a negative one) shows no interstitial, rather
+    // than dividing by zero.
+    if (every > 0 && counter % every == 0) {
+        engine::Trace::line("game scene: interstitial due");
+        // AdInterstitial::showInterstitialAd, once the interstitial ads exist.
+        info->setInterstitialCounter(0);
+    }
+}

@@ -1,0 +1,176 @@
+#include "game/app/splash_scene.hpp"
+
+#include "engine/app/trace.hpp"
+#include "engine/core/director.hpp"
+#include "engine/event/event_dispatcher.hpp"
+#include "engine/event/event_listener_keyboard.hpp"
+#include "engine/network/downloader.hpp"
+#include "engine/platform/file_utils.hpp"
+#include "engine/render/sprite.hpp"
+#include "engine/render/sprite_frame_cache.hpp"
+#include "engine/ui/loading_bar.hpp"
+#include "game/ads/ad_manager.hpp"
+#include "game/app/game_scene.hpp"
+#include "game/data/app_info.hpp"
+#include "game/platform/analytics.hpp"
+#include "game/platform/app_settings.hpp"
+#include "game/platform/lobi.hpp"
+#include "game/save/ud_manager.hpp"
+
+namespace {
+
+// Loading bar steps, percent.
+constexpr float kBarCreated = 10.0f;
+constexpr float kBarLoading = 25.0f;
+constexpr float kBarConfigured = 55.0f;
+constexpr float kBarSheetLoaded = 80.0f;
+constexpr float kBarDone = 100.0f;
+
+constexpr int kBarZ = 1;
+constexpr int kBarDecorationZ = 2;
+
+}  // namespace
+
+engine::RefPtr<SplashScene> SplashScene::create()
+{
+    return engine::makeRef<SplashScene>([](SplashScene& scene) { return scene.init(); });
+}
+
+std::string SplashScene::downloadedConfigPath()
+{
+    return engine::FileUtils::getInstance()->getWritablePath() + kConfigFileName;
+}
+
+bool SplashScene::init()
+{
+    if (!Scene::init()) {
+        return false;
+    }
+    Analytics::sendScreenName("SplashScene");
+
+    engine::Director* director = engine::Director::getInstance();
+    auto keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [](engine::KeyCode key, engine::Event*) {
+        if (key == engine::KeyCode::Back) {
+            engine::Trace::line("splash: back key, quitting");
+            engine::Director::getInstance()->end();
+        }
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys.get(), this);
+
+    // Positions are measured from the window's bottom-left corner, the visible origin.
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Size window = director->getVisibleSize();
+    if (auto splash = engine::Sprite::create(kSplashPicture)) {
+        splash->setPosition(origin.x + window.width * 0.5f, origin.y + window.height * 0.5f);
+        addChild(splash.get());
+    }
+
+    scheduleUpdate();
+
+    m_downloader = std::make_shared<engine::Downloader>();
+    m_downloader->setOnError([this](const engine::DownloadError& error) { onError(error); });
+    m_downloader->setOnSuccess([this](const engine::DownloadTask& task) {
+        onSuccess(task.requestUrl, task.storagePath, task.identifier);
+    });
+    m_downloader->setConnectionTimeout(kConnectionTimeoutSeconds);
+
+    auto bar = engine::LoadingBar::create(kLoadingBarPicture, engine::PictureKind::File, 0.0f);
+    if (!bar) {
+        return false;
+    }
+    const engine::Vec2 barPosition{origin.x + window.width * 0.5f, origin.y + kBarY};
+    bar->setPosition(barPosition);
+    bar->setPercent(kBarCreated);
+    addChild(bar.get(), kBarZ);
+    m_loadingBar = bar.get();
+    if (auto frame = engine::Sprite::create(kLoadingFramePicture)) {
+        frame->setPosition(barPosition);
+        addChild(frame.get(), kBarDecorationZ);
+    }
+    if (auto text = engine::Sprite::create(kLoadingTextPicture)) {
+        text->setPosition(barPosition.x, barPosition.y + kTextAboveBar);
+        addChild(text.get(), kBarDecorationZ);
+    }
+
+    // The interstitial and rewarded-movie choosers are started here (AdInterstitial::init,
+    // AdMovie::init) once the movie and interstitial ads exist.
+    Lobi::getInstance()->initLobi(AppSettings::getInstance().getString(kRankingClientKeySetting),
+                                  kRankingText1, kRankingText2);
+    UDManager::getInstance()->setReleaseStageFlag(1, 1, true);
+    AppInfo::getInstance()->loadGirlsInfo();
+    engine::Trace::line("splash: shown");
+    return true;
+}
+
+SplashScene::~SplashScene() = default;
+
+void SplashScene::onEnterTransitionDidFinish()
+{
+    Scene::onEnterTransitionDidFinish();
+    downloadStart();
+}
+
+void SplashScene::downloadStart()
+{
+    engine::Trace::line("splash: downloading the configuration");
+    m_downloader->download(AppSettings::getInstance().getString(kConfigUrlSetting),
+                           downloadedConfigPath(), "");
+}
+
+void SplashScene::onSuccess(const std::string& /*sourceUrl*/, const std::string& storagePath,
+                            const std::string& /*customId*/)
+{
+    engine::Trace::line("splash: download succeeded");
+    loadJson(storagePath);
+}
+
+void SplashScene::onError(const engine::DownloadError& error)
+{
+    // Only the kind of failure is traced: the message may name the configured server.
+    engine::Trace::line("splash: download failed (" + std::string(engine::toString(error.error)) +
+                        ", status " + std::to_string(error.httpStatus) + ")");
+    loadJson(downloadedConfigPath());
+}
+
+void SplashScene::loadJson(const std::string& path)
+{
+    m_loadingBar->setPercent(kBarLoading);
+    if (AppInfo::getInstance()->loadJson(path)) {
+        m_ready = true;
+        engine::Trace::line("splash: configuration parsed from " + path);
+    } else {
+        const std::optional<std::string> packaged =
+            engine::FileUtils::getInstance()->getStringFromFile(kConfigFileName);
+        if (packaged && AppInfo::getInstance()->parseJson(*packaged) &&
+            AdManager::getInstance()->parse(*packaged)) {
+            m_ready = true;
+            engine::Trace::line("splash: configuration parsed from the packaged copy");
+        } else {
+            engine::Trace::line("splash: no configuration parsed");
+        }
+    }
+    m_loadingBar->setPercent(kBarConfigured);
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kCommonSheet);
+    m_loadingBar->setPercent(kBarSheetLoaded);
+}
+
+void SplashScene::update(float dt)
+{
+    m_elapsed += dt;
+    // No minimum display time: the first update after the configuration was parsed moves on.
+    if (m_elapsed > 0.0f && m_ready) {
+        unscheduleUpdate();
+        nextScene();
+    }
+}
+
+void SplashScene::nextScene()
+{
+    engine::Trace::line("splash: next scene");
+    auto scene = GameScene::createScene();
+    m_loadingBar->setPercent(kBarDone);
+    if (scene) {
+        engine::Director::getInstance()->replaceScene(scene.get(), kSceneChangeSeconds);
+    }
+}
