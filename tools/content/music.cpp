@@ -134,7 +134,7 @@ Sound resultTheme()
         "F#6 - F#6 E6 D6 - A5 - | D6 - B5 - E6 - B5 - | C6 - A5 - F#5 - D5 - ";
     s.melody(lead(0.25), tune, 2);
     s.melody(echo(0.5), tune, 2, 0, 2);
-    s.accompany(bass(), "1 . 3 . 5 . 6 .", 2);
+    s.accompany(bass(), "1 . 3 . 5 . 3 .", 2);
     s.accompany(stab(55), ". . c . . . c .", 2);
     s.drums("kh h sh h kh h sh ho", 2);
     s.drums("c", 2, 0, 1);

@@ -1,0 +1,222 @@
+#include "game/chara/sound_manager.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/action/composite_actions.hpp"
+#include "engine/action/instant_actions.hpp"
+#include "engine/audio/audio_engine.hpp"
+#include "engine/base/random.hpp"
+#include "game/data/app_info.hpp"
+#include "game/save/ud_manager.hpp"
+
+using engine::AudioEngine;
+using engine::AudioState;
+
+namespace {
+
+engine::RefPtr<SoundManager>& instanceSlot()
+{
+    static engine::RefPtr<SoundManager> instance;
+    return instance;
+}
+
+// The stage and sub-stage whose music is the last boss's: sub-stage 8 of stage 7 or 8.
+constexpr int kLastBossStageA = 7;
+constexpr int kLastBossStageB = 8;
+constexpr int kLastBossSubId = 8;
+
+constexpr const char* kStageTracks[] = {SoundManager::kBgmStage1, SoundManager::kBgmStage2,
+                                        SoundManager::kBgmStage3};
+
+// A repeat of (call, wait one fade step) `steps` times.
+engine::RefPtr<engine::FiniteTimeAction> fadeAction(unsigned steps, std::function<void()> call)
+{
+    auto pair = engine::Sequence::create(engine::CallFunc::create(std::move(call)),
+                                         engine::DelayTime::create(SoundManager::kFadeStep));
+    return engine::Repeat::create(pair.get(), steps);
+}
+
+}  // namespace
+
+SoundManager* SoundManager::getInstance()
+{
+    auto& slot = instanceSlot();
+    if (!slot) {
+        slot = engine::makeRef<SoundManager>([](SoundManager& m) { return m.init(); });
+    }
+    return slot.get();
+}
+
+void SoundManager::resetInstanceForTests()
+{
+    auto& slot = instanceSlot();
+    if (slot) {
+        AudioEngine::setFinishCallback(slot->itemSeId, nullptr);
+    }
+    slot.reset();
+}
+
+bool SoundManager::refreshSoundOn()
+{
+    soundOn = UDManager::getInstance()->getPlaySoundFlag();
+    return soundOn;
+}
+
+void SoundManager::preLoad()
+{
+    refreshSoundOn();
+    for (const char* file : kPreloadFiles) {
+        AudioEngine::preload(file);
+    }
+}
+
+void SoundManager::playBGM(const std::string& name, bool loop)
+{
+    if (!refreshSoundOn()) {
+        return;
+    }
+    if (name == bgmName) {
+        return;  // the track keeps playing where it is
+    }
+    if (!bgmName.empty()) {
+        stopBGM();
+    }
+    bgmId = AudioEngine::play2d(name, loop, 1.0f);
+    AudioEngine::setVolume(bgmId, kStartVolume);
+    bgmName = name;
+}
+
+void SoundManager::stopBGM()
+{
+    refreshSoundOn();
+    bgmName.clear();
+    AudioEngine::stop(bgmId);
+}
+
+void SoundManager::pauseBGM()
+{
+    refreshSoundOn();
+    AudioEngine::pause(bgmId);
+}
+
+void SoundManager::resumeBGM()
+{
+    // The host resumes the music after its own interruptions (movies, the background); a
+    // player who switched sound off must not hear it come back.
+    if (!refreshSoundOn()) {
+        return;
+    }
+    AudioEngine::resume(bgmId);
+    AudioEngine::setVolume(bgmId, kFullVolume);
+}
+
+unsigned SoundManager::fadeSteps(float seconds)
+{
+    // Rounded: 0.3 s / 0.01 s is 29.999... in floating point, and means 30 steps. A fade too
+    // short for one step makes its whole move at once.
+    return static_cast<unsigned>(std::max(1L, std::lround(double(seconds) / double(kFadeStep))));
+}
+
+void SoundManager::fadeInStep(float amount)
+{
+    if (!soundOn) {
+        return;
+    }
+    const float volume = AudioEngine::getVolume(bgmId);
+    if (volume < kFullVolume) {
+        AudioEngine::setVolume(bgmId, std::min(volume + amount, kFullVolume));
+    }
+}
+
+void SoundManager::fadeOutStep(float amount)
+{
+    if (!soundOn) {
+        return;
+    }
+    const float volume = AudioEngine::getVolume(bgmId);
+    AudioEngine::setVolume(bgmId, volume > 0.0f ? std::max(volume - amount, 0.0f) : 0.0f);
+}
+
+engine::RefPtr<engine::FiniteTimeAction> SoundManager::getFadeInVolumeOfBGM(float seconds)
+{
+    const unsigned steps = fadeSteps(seconds);
+    const float amount = kFullVolume / float(steps);
+    // The calls find the manager when they run, so a fade outliving a test's instance acts on
+    // the current one rather than on a dead one.
+    return fadeAction(steps, [amount] { SoundManager::getInstance()->fadeInStep(amount); });
+}
+
+engine::RefPtr<engine::FiniteTimeAction> SoundManager::getFadeOutVolumeOfBGM(float seconds)
+{
+    const unsigned steps = fadeSteps(seconds);
+    const float amount = kFullVolume / float(steps);
+    return fadeAction(steps, [amount] { SoundManager::getInstance()->fadeOutStep(amount); });
+}
+
+std::string SoundManager::getStageBGMFileName(int stageId, int subId)
+{
+    if ((stageId == kLastBossStageA || stageId == kLastBossStageB) && subId == kLastBossSubId) {
+        return kBgmStageLastBoss;
+    }
+    if (subId == AppInfo::getInstance()->getSubStageCount(stageId)) {
+        return kBgmStageBoss;
+    }
+    return kStageTracks[engine::Random::getInstance().nextInt(0, 2)];
+}
+
+void SoundManager::playSE(const std::string& name, float volume)
+{
+    if (!UDManager::getInstance()->getPlaySoundFlag()) {
+        return;
+    }
+    const int id = AudioEngine::play2d(name, false, 1.0f);
+    AudioEngine::setVolume(id, volume);
+}
+
+void SoundManager::playItemSE()
+{
+    if (!soundOn) {
+        return;
+    }
+    const AudioState state = AudioEngine::getState(itemSeId);
+    if (state != AudioState::Playing && state != AudioState::Initialising) {
+        // The last sound has ended: the series starts again.
+        itemSeId = AudioEngine::kInvalidAudioId;
+        itemSeIndex = 0;
+    }
+    // A girl right behind the last one (within the window of its sound) adds no sound; one in
+    // the same frame (nothing played yet) does.
+    const float played = AudioEngine::getCurrentTime(itemSeId);
+    if (played > 0.0f && played <= kItemSeWindow) {
+        return;
+    }
+    if (AudioEngine::getState(itemSeId) == AudioState::Initialising) {
+        return;
+    }
+    AudioEngine::setFinishCallback(itemSeId, nullptr);
+    itemSeIndex = std::min(itemSeIndex, int(girlGetSounds.size()) - 1);
+    itemSeId = AudioEngine::play2d(girlGetSounds[std::size_t(itemSeIndex)], false, 1.0f);
+    AudioEngine::setFinishCallback(
+        itemSeId, [](int, const std::string&) { SoundManager::getInstance()->stopItemSE(); });
+    AudioEngine::setVolume(itemSeId, 0.5f + 0.05f * float(itemSeIndex));
+    ++itemSeIndex;
+}
+
+void SoundManager::stopItemSE()
+{
+    itemSeIndex = 0;
+    itemSeId = AudioEngine::kInvalidAudioId;
+}
+
+void SoundManager::soundOnOffChange()
+{
+    UDManager* ud = UDManager::getInstance();
+    ud->setPlaySoundFlag(!ud->getPlaySoundFlag());
+    soundOn = ud->getPlaySoundFlag();
+    if (soundOn) {
+        resumeBGM();
+    } else {
+        pauseBGM();
+    }
+}
