@@ -125,8 +125,12 @@ void Sound::add(const Note& note)
             continue;
         }
         const double t = i / sr;
-        const double slide = std::min(t / note.length, 1.0);
-        double f = note.frequency * std::pow(endFrequency / note.frequency, slide);
+        // Most notes hold their pitch: skip the slide's pow, which would give the same value.
+        double f = note.frequency;
+        if (endFrequency != note.frequency) {
+            const double slide = std::min(t / note.length, 1.0);
+            f *= std::pow(endFrequency / note.frequency, slide);
+        }
         if (note.vibratoDepth != 0.0) {
             f *= std::pow(2.0, note.vibratoDepth / 12.0 *
                                    std::sin(2 * std::numbers::pi * note.vibratoRate * t));
