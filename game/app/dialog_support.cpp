@@ -3,10 +3,11 @@
 #include "engine/core/director.hpp"
 #include "engine/event/event_dispatcher.hpp"
 #include "engine/event/event_listener_touch_one_by_one.hpp"
+#include "game/chara/sound_manager.hpp"
 
 void playDialogClickSound()
 {
-    // Not wired yet: the sound manager plays kDialogClickSound at kDialogClickVolume.
+    SoundManager::getInstance()->playSE(SoundManager::kSeBtnClick, kDialogClickVolume);
 }
 
 void swallowTouchesBelow(engine::Node& dialog)

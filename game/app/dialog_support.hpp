@@ -5,8 +5,8 @@
 
 // What every modal dialog does the same way.
 
-// The click sound of a dialog button, played when a touch goes down on it.
-constexpr const char* kDialogClickSound = "se_btn_click.mp3";
+// The click of a dialog button ("se_btn_click.mp3" at half volume), played when a touch goes down
+// on it; silent while the saved sound switch is off.
 constexpr float kDialogClickVolume = 0.5f;
 void playDialogClickSound();
 
