@@ -83,8 +83,9 @@ public:
     // Resumes the paused track at kFullVolume (nothing with the switch off).
     void resumeBGM();
 
-    // Actions for the caller to run on any node: `seconds` / kFadeStep steps of kFadeStep
-    // seconds, each moving the music's volume 1/steps of kFullVolume towards kFullVolume or 0.
+    // Actions for the caller to run on any node: `seconds` / kFadeStep steps (rounded, at least
+    // one) of kFadeStep seconds, each moving the music's volume by 1/steps of kFullVolume towards
+    // kFullVolume (never past it) or 0. With the cached switch off a step does nothing.
     engine::RefPtr<engine::FiniteTimeAction> getFadeInVolumeOfBGM(float seconds);
     engine::RefPtr<engine::FiniteTimeAction> getFadeOutVolumeOfBGM(float seconds);
 
@@ -97,7 +98,9 @@ public:
 
     // A small girl gathered: the next sound of the girl-gathered series (see kItemSeWindow).
     void playItemSE();
-    // The series starts again at its first sound (the finish callback of its sounds).
+    // The series starts again at its first sound (the finish callback of its sounds). "No
+    // sound" is kInvalidAudioId rather than 0: the audio engine's ids start at 0, and the
+    // series must never read the state of, or drop the callback of, whatever sound got id 0.
     void stopItemSE();
 
     // Flips the saved sound switch; resumes the music when it comes on, pauses it when off.
