@@ -56,3 +56,33 @@ TEST(CommandLine, RejectsBadArgumentsWithOneLine)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, TakesAnInputScriptAndTheTrace)
+{
+    const auto r = parseCommandLine({"--headless", "--script=run.txt", "--trace"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->scriptFile, "run.txt");
+    EXPECT_TRUE(r.options->trace);
+    const auto plain = parseCommandLine({});
+    ASSERT_TRUE(plain.options);
+    EXPECT_FALSE(plain.options->scriptFile);
+    EXPECT_FALSE(plain.options->trace);
+
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--script"}, "--script needs a value"},
+        {{"--script="}, "invalid value for --script: "},
+        {{"--trace=1"}, "unknown option: --trace=1"},
+    };
+    for (const auto& c : cases) {
+        const auto bad = parseCommandLine(c.args);
+        EXPECT_FALSE(bad.options) << c.error;
+        EXPECT_EQ(bad.error, c.error);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+#include "engine/app/input_script.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/application.hpp"
+#include "engine/core/director.hpp"
+#include "engine/event/event_custom.hpp"
+#include "engine/event/event_dispatcher.hpp"
+#include "engine/event/event_listener_keyboard.hpp"
+#include "engine/event/event_listener_touch_one_by_one.hpp"
+#include "engine/event/touch.hpp"
+#include "engine/scene/scene.hpp"
+
+namespace {
+
+using engine::InputScript;
+using engine::KeyCode;
+
+TEST(InputScript, ReadsEveryCommand)
+{
+    const auto r = InputScript::parse(
+        "# a comment\n"
+        "\n"
+        "  12 key-down Space\n"
+        "12 key-up Escape\n"
+        "3 key Back\n"
+        "40 touch-down 568 320.5\n"
+        "41 touch-move -10 2e2\n"
+        "42 touch-up 0 0\n"
+        "43 tap 100 200\n"
+        "50 background\n"
+        "60\tforeground\n"
+        "61 event curtain_layer_show_event_key\n"
+        "62 event gamescene_special_story 1000\n"
+        "90 quit\n");
+    ASSERT_TRUE(r.script) << r.error;
+    const auto& commands = r.script->getCommands();
+    ASSERT_EQ(commands.size(), 12u);
+    // Sorted by frame, the order of the text kept within a frame.
+    const struct {
+        uint64_t frame;
+        InputScript::Kind kind;
+        int line;
+    } expected[] = {
+        {3, InputScript::Kind::Key, 5},          {12, InputScript::Kind::KeyDown, 3},
+        {12, InputScript::Kind::KeyUp, 4},       {40, InputScript::Kind::TouchDown, 6},
+        {41, InputScript::Kind::TouchMove, 7},   {42, InputScript::Kind::TouchUp, 8},
+        {43, InputScript::Kind::Tap, 9},         {50, InputScript::Kind::Background, 10},
+        {60, InputScript::Kind::Foreground, 11}, {61, InputScript::Kind::Event, 12},
+        {62, InputScript::Kind::Event, 13},      {90, InputScript::Kind::Quit, 14},
+    };
+    for (size_t i = 0; i < commands.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(commands[i].frame, expected[i].frame);
+        EXPECT_EQ(commands[i].kind, expected[i].kind);
+        EXPECT_EQ(commands[i].line, expected[i].line);
+    }
+    EXPECT_EQ(commands[0].key, KeyCode::Back);
+    EXPECT_EQ(commands[1].key, KeyCode::Space);
+    EXPECT_EQ(commands[2].key, KeyCode::Back);
+    EXPECT_EQ(commands[3].point, engine::Vec2(568.0f, 320.5f));
+    EXPECT_EQ(commands[4].point, engine::Vec2(-10.0f, 200.0f));
+    EXPECT_EQ(commands[9].eventName, "curtain_layer_show_event_key");
+    EXPECT_FALSE(commands[9].eventValue);
+    EXPECT_EQ(commands[10].eventValue, 1000);
+}
+
+TEST(InputScript, RefusesAScriptWithAnyBadLine)
+{
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"0 quit", "line 1: the frame must be a whole number from 1, not '0'"},
+        {"-4 quit", "line 1: the frame must be a whole number from 1, not '-4'"},
+        {"x quit", "line 1: the frame must be a whole number from 1, not 'x'"},
+        {"1 quit\n2", "line 2: a command must follow the frame"},
+        {"1 jump", "line 1: unknown command 'jump'"},
+        {"1 key", "line 1: key takes one key name"},
+        {"1 key-down Space Enter", "line 1: key-down takes one key name"},
+        {"1 key Hyper", "line 1: unknown key 'Hyper'"},
+        {"1 tap 10", "line 1: tap takes two numbers, x and y in design points"},
+        {"1 touch-down 10 y", "line 1: touch-down takes two numbers, x and y in design points"},
+        {"1 touch-up 10 nan", "line 1: touch-up takes two numbers, x and y in design points"},
+        {"1 quit now", "line 1: quit takes no arguments"},
+        {"1 event", "line 1: event takes a name and an optional integer"},
+        {"1 event a 1 2", "line 1: event takes a name and an optional integer"},
+        {"1 event a 1.5", "line 1: the event's value must be an integer, not '1.5'"},
+    };
+    for (const auto& c : cases) {
+        const auto r = InputScript::parse(c.text);
+        EXPECT_FALSE(r.script) << c.text;
+        EXPECT_EQ(r.error, c.error);
+    }
+    EXPECT_FALSE(InputScript::load("/nonexistent/script.txt").script);
+}
+
+class InputScriptRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine::Director::resetInstanceForTests();
+        scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(scene.get());
+        engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+
+        auto keys = engine::EventListenerKeyboard::create();
+        keys->onKeyPressed = [this](KeyCode key, engine::Event*) {
+            log.push_back("down " + std::string(engine::keyCodeName(key)));
+        };
+        keys->onKeyReleased = [this](KeyCode key, engine::Event*) {
+            log.push_back("up " + std::string(engine::keyCodeName(key)));
+        };
+        events->addEventListenerWithSceneGraphPriority(keys.get(), scene.get());
+
+        auto touches = engine::EventListenerTouchOneByOne::create();
+        touches->onTouchBegan = [this](engine::Touch* t, engine::Event*) {
+            log.push_back("began " + where(t));
+            return true;
+        };
+        touches->onTouchMoved = [this](engine::Touch* t, engine::Event*) {
+            log.push_back("moved " + where(t));
+        };
+        touches->onTouchEnded = [this](engine::Touch* t, engine::Event*) {
+            log.push_back("ended " + where(t));
+        };
+        events->addEventListenerWithSceneGraphPriority(touches.get(), scene.get());
+
+        events->addCustomEventListener("look", [this](engine::EventCustom* e) {
+            log.push_back(e->hasUserData() ? "look " + std::to_string(e->getIntData()) : "look");
+        });
+        engine::Director::getInstance()->drawScene(nullptr, 1.0f / 60.0f);
+    }
+    void TearDown() override
+    {
+        scene = nullptr;
+        engine::Director::resetInstanceForTests();
+    }
+
+    static std::string where(const engine::Touch* t)
+    {
+        return std::to_string(static_cast<int>(t->getLocation().x)) + "," +
+               std::to_string(static_cast<int>(t->getLocation().y));
+    }
+
+    engine::RefPtr<engine::Scene> scene;
+    std::vector<std::string> log;
+};
+
+TEST_F(InputScriptRunTest, RunsEachCommandOnItsFrameThroughTheInputPaths)
+{
+    auto r = InputScript::parse(
+        "2 key A\n"
+        "4 touch-down 100 200\n"
+        "5 touch-move 110 210\n"
+        "5 touch-up 120 220\n"
+        "7 tap 5 6\n"
+        "7 event look\n"
+        "8 event look 12\n");
+    ASSERT_TRUE(r.script) << r.error;
+    InputScript& script = *r.script;
+    const std::vector<std::vector<std::string>> perFrame = {
+        {},
+        {},
+        {"down A", "up A"},
+        {},
+        {"began 100,200"},
+        {"moved 110,210", "ended 120,220"},
+        {},
+        {"began 5,6", "ended 5,6", "look"},
+        {"look 12"},
+        {},
+    };
+    for (uint64_t frame = 0; frame < perFrame.size(); ++frame) {
+        log.clear();
+        script.runDue(frame, nullptr);
+        EXPECT_EQ(log, perFrame[frame]) << "frame " << frame;
+    }
+    EXPECT_EQ(script.getPendingCount(), 0u);
+}
+
+TEST_F(InputScriptRunTest, AFrameSkippedOverRunsItsCommandsLateAndInOrder)
+{
+    auto r = InputScript::parse("3 key B\n5 key C\n9 key D\n");
+    ASSERT_TRUE(r.script);
+    r.script->runDue(6, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"down B", "up B", "down C", "up C"}));
+    EXPECT_EQ(r.script->getPendingCount(), 1u);
+    r.script->runDue(6, nullptr);
+    EXPECT_EQ(log.size(), 4u);
+}
+
+TEST_F(InputScriptRunTest, SendsTheProgramToTheBackgroundAndBackAndQuits)
+{
+    engine::Application application(engine::CommandLine{}, "test");
+    auto r = InputScript::parse("1 background\n2 foreground\n3 background\n4 quit\n");
+    ASSERT_TRUE(r.script);
+    const bool expected[] = {true, false, true};
+    for (uint64_t frame = 1; frame <= 3; ++frame) {
+        r.script->runDue(frame, &application);
+        EXPECT_EQ(application.isInBackground(), expected[frame - 1]) << frame;
+    }
+    EXPECT_FALSE(engine::Director::getInstance()->isEnded());
+    r.script->runDue(4, &application);
+    EXPECT_TRUE(engine::Director::getInstance()->isEnded());
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "app_test_support.hpp"
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/base/main_thread_queue.hpp"
+#include "engine/core/director.hpp"
+#include "engine/event/event_dispatcher.hpp"
+#include "engine/event/event_listener_custom.hpp"
+#include "engine/platform/file_utils.hpp"
+#include "engine/platform/settings_store.hpp"
+#include "engine/render/sprite_frame_cache.hpp"
+#include "engine/render/texture_cache.hpp"
+#include "game/ads/ad_manager.hpp"
+#include "game/app/animation_registry.hpp"
+#include "game/data/app_info.hpp"
+#include "game/platform/app_settings.hpp"
+#include "game/platform/lobi.hpp"
+#include "game/save/quarn_user_default.hpp"
+#include "game/save/ud_manager.hpp"
+#include "host/bridge/host_bridge.hpp"
+
+namespace app_test {
+namespace {
+
+void resetEverything()
+{
+    engine::Director::resetInstanceForTests();
+    while (engine::MainThreadQueue::getInstance().runPending() > 0) {
+    }
+    host::HostBridge::resetForTests();
+    engine::SpriteFrameCache::resetInstanceForTests();
+    engine::TextureCache::resetInstanceForTests();
+    engine::FileUtils::resetInstanceForTests();
+    engine::SettingsStore::resetInstanceForTests();
+    UDManager::resetInstanceForTests();
+    QuarnUserDefault::resetInstanceForTests();
+    AppInfo::resetInstanceForTests();
+    AdManager::resetInstanceForTests();
+    AppSettings::resetInstanceForTests();
+    Lobi::resetInstanceForTests();
+    AnimationRegistry::resetInstanceForTests();
+}
+
+}  // namespace
+
+void AppTest::SetUp()
+{
+    resetEverything();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name) {
+        if (c == '/') {
+            c = '_';
+        }
+    }
+    const std::filesystem::path dir =
+        std::filesystem::path(PLIMBO_BINARY_DIR) / "test-output" / "game-app" / name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "data");
+    m_dir = dir.string() + "/";
+
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setSearchPaths({PLIMBO_CONTENT_DIR, std::string(PLIMBO_SOURCE_DIR) + "/assets",
+                           std::string(PLIMBO_SOURCE_DIR) + "/assets/jsons"});
+    files->setWritablePath(m_dir + "data");
+    engine::SettingsStore::open(m_dir + "data/settings.sqlite");
+    ASSERT_TRUE(
+        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("common/common.plist"));
+
+    m_scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(m_scene.get());
+}
+
+void AppTest::useFreshStore()
+{
+    engine::SettingsStore::resetInstanceForTests();
+    UDManager::resetInstanceForTests();
+    QuarnUserDefault::resetInstanceForTests();
+    engine::SettingsStore::open(m_dir + "data/settings-" + std::to_string(++m_stores) + ".sqlite");
+}
+
+void AppTest::TearDown()
+{
+    m_scene = nullptr;
+    resetEverything();
+}
+
+void AppTest::runFrames(int frames)
+{
+    engine::Director* director = engine::Director::getInstance();
+    for (int i = 0; i < frames; ++i) {
+        director->drawScene(nullptr, 1.0f / 60.0f);
+    }
+}
+
+void AppTest::runSeconds(float seconds)
+{
+    runFrames(static_cast<int>(std::lround(seconds * 60.0f)));
+}
+
+RecordingHostClass::RecordingHostClass(
+    const std::vector<std::pair<std::string, std::string>>& methods)
+{
+    for (const auto& [name, signature] : methods) {
+        defineMethod(name, signature, [calls = calls, name = name](const host::ValueList& args) {
+            calls->push_back({name, args});
+            return host::Value();
+        });
+    }
+}
+
+std::shared_ptr<std::vector<RecordingHostClass::Call>> recordHostCalls(
+    const std::string& classPath, const std::vector<std::pair<std::string, std::string>>& methods)
+{
+    auto recorder = std::make_unique<RecordingHostClass>(methods);
+    auto calls = recorder->calls;
+    host::HostBridge::registerHostClass(classPath, std::move(recorder));
+    return calls;
+}
+
+EventCounter::EventCounter(std::string eventName) : m_name(std::move(eventName))
+{
+    m_listener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        m_name, [count = m_count](engine::EventCustom*) { ++*count; });
+}
+
+EventCounter::~EventCounter()
+{
+    const engine::Director* director = engine::Director::peekInstance();
+    if (engine::EventDispatcher* events = director ? director->getEventDispatcher() : nullptr) {
+        events->removeEventListener(m_listener);
+    }
+}
+
+}  // namespace app_test

@@ -1,0 +1,322 @@
+#include "game/app/game_scene.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_test_support.hpp"
+#include "engine/core/director.hpp"
+#include "engine/event/event_dispatcher.hpp"
+#include "engine/scene/layer.hpp"
+#include "game/app/curtain_layer.hpp"
+#include "game/app/end_ad_dialog.hpp"
+#include "game/app/physics_scene.hpp"
+#include "game/data/app_info.hpp"
+#include "game/platform/analytics.hpp"
+
+namespace {
+
+using app_test::AppTest;
+using app_test::EventCounter;
+
+engine::EventDispatcher* events()
+{
+    return engine::Director::getInstance()->getEventDispatcher();
+}
+
+class GameSceneTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        endDialogCalls = app_test::recordHostCalls(
+            EndAdDialog::kHelperClassPath,
+            {{"preLoadEndAd", "()V"}, {"dispAppEndDialogAdRectangl", "()V"}});
+        analyticsCalls = app_test::recordHostCalls(Analytics::kHelperClassPath,
+                                                   {{"sendScreen", "(Ljava/lang/String;)V"}});
+        gameScene = GameScene::create();
+        ASSERT_TRUE(gameScene);
+        scene()->addChild(gameScene.get());
+        runFrames(1);  // drawn once, so its listeners have their place in the draw order
+    }
+
+    // A stand-in screen under one of the scene's child names.
+    engine::Layer* addScreen(const char* name, int z = 0)
+    {
+        auto layer = engine::Layer::create();
+        gameScene->addChild(layer.get(), z, name);
+        return layer.get();
+    }
+
+    int countCalls(const char* method) const
+    {
+        int n = 0;
+        for (const auto& call : *endDialogCalls) {
+            n += call.method == method;
+        }
+        return n;
+    }
+
+    std::shared_ptr<std::vector<app_test::RecordingHostClass::Call>> endDialogCalls;
+    std::shared_ptr<std::vector<app_test::RecordingHostClass::Call>> analyticsCalls;
+    engine::RefPtr<GameScene> gameScene;
+};
+
+TEST_F(GameSceneTest, CreateSceneGivesAPhysicsSceneHoldingTheGameScene)
+{
+    auto made = GameScene::createScene();
+    ASSERT_TRUE(made);
+    auto* physics = dynamic_cast<PhysicsScene*>(made.get());
+    ASSERT_TRUE(physics);
+    EXPECT_EQ(physics->getGravity(), engine::Vec2(0.0f, -100.0f));
+    EXPECT_EQ(physics->getSpeed(), 4.0f);
+    ASSERT_EQ(physics->getChildrenCount(), 1u);
+    EXPECT_TRUE(dynamic_cast<GameScene*>(physics->getChildren()[0].get()));
+}
+
+TEST_F(GameSceneTest, StartsWithTheCurtainOpenOverAnEmptyScreen)
+{
+    CurtainLayer* curtain = gameScene->getCurtainLayer();
+    ASSERT_TRUE(curtain);
+    EXPECT_EQ(curtain->getParent(), gameScene.get());
+    EXPECT_EQ(curtain->getLocalZOrder(), 8);
+    EXPECT_EQ(curtain->getCurtain(), nullptr);
+    EXPECT_EQ(gameScene->getChildrenCount(), 1u);
+    EXPECT_EQ(gameScene->getRunLayer(), nullptr);
+
+    ASSERT_EQ(analyticsCalls->size(), 1u);
+    EXPECT_EQ((*analyticsCalls)[0].args[0].asString(), "GameScene");
+    EXPECT_EQ(countCalls("preLoadEndAd"), 1);
+    EXPECT_EQ(countCalls("dispAppEndDialogAdRectangl"), 0);
+}
+
+TEST_F(GameSceneTest, OnlyTheReleasedBackKeyAsksForTheClosingDialog)
+{
+    const struct {
+        engine::KeyCode key;
+        bool press, release;
+        int dialogs;
+    } cases[] = {
+        {engine::KeyCode::Back, true, true, 1},  {engine::KeyCode::Back, true, false, 0},
+        {engine::KeyCode::Space, true, true, 0}, {engine::KeyCode::Enter, true, true, 0},
+        {engine::KeyCode::Menu, true, true, 0},  {engine::KeyCode::GamepadBack, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(engine::keyCodeName(c.key)));
+        endDialogCalls->clear();
+        if (c.press) {
+            events()->keyPressed(c.key);
+        }
+        if (c.release) {
+            events()->keyReleased(c.key);
+        }
+        EXPECT_EQ(countCalls("dispAppEndDialogAdRectangl"), c.dialogs);
+        events()->keyReleased(c.key);  // nothing left held for the next case
+    }
+}
+
+TEST_F(GameSceneTest, RemovesTheScreensButNotTheCurtainBannerShopOrCollection)
+{
+    const char* removed[] = {"story_run_layer",   "game_run_layer",  "game_story_layer",
+                             "game_status_layer", "game_main_layer", "game_result_layer"};
+    const char* kept[] = {"tag_banner_ad_js", "game_shop_layer", "game_girls_collection"};
+    for (const char* name : removed) {
+        addScreen(name);
+    }
+    for (const char* name : kept) {
+        addScreen(name);
+    }
+    gameScene->setRunLayer(
+        static_cast<engine::Layer*>(gameScene->getChildByName("game_run_layer")));
+
+    gameScene->removeAllChildrenExceptCurtain();
+    for (const char* name : removed) {
+        EXPECT_EQ(gameScene->getChildByName(name), nullptr) << name;
+    }
+    for (const char* name : kept) {
+        EXPECT_NE(gameScene->getChildByName(name), nullptr) << name;
+    }
+    EXPECT_EQ(gameScene->getRunLayer(), nullptr);
+    EXPECT_EQ(gameScene->getCurtainLayer()->getParent(), gameScene.get());
+}
+
+TEST_F(GameSceneTest, TheRunLayerIsKeptUntilReplaced)
+{
+    auto first = engine::Layer::create();
+    auto second = engine::Layer::create();
+    gameScene->setRunLayer(first.get());
+    EXPECT_EQ(first->getReferenceCount(), 2u);
+    gameScene->setRunLayer(first.get());  // the same layer again changes nothing
+    EXPECT_EQ(first->getReferenceCount(), 2u);
+    gameScene->setRunLayer(second.get());
+    EXPECT_EQ(first->getReferenceCount(), 1u);
+    EXPECT_EQ(gameScene->getRunLayer(), second.get());
+    // Without a "game_run_layer" child the removal leaves the reference alone.
+    gameScene->removeAllChildrenExceptCurtain();
+    EXPECT_EQ(gameScene->getRunLayer(), second.get());
+}
+
+TEST_F(GameSceneTest, EachSceneEventReachesItsHandler)
+{
+    const struct {
+        const char* event;
+        bool withNumber;
+        std::vector<const char*> screensBefore;
+        std::vector<const char*> screensAfter;
+        bool bannerVisibleBefore;
+        bool bannerVisibleAfter;
+        int curtainHides;
+    } cases[] = {
+        {"gamescene_gamestart_event_key",
+         false,
+         {"game_main_layer", "game_shop_layer"},
+         {"game_shop_layer"},
+         true,
+         false,
+         0},
+        {"gamescene_gameresume_event_key",
+         false,
+         {"game_result_layer", "story_run_layer", "game_status_layer"},
+         {"game_status_layer"},
+         true,
+         true,
+         0},
+        {"gamescene_gameresult_event_key",
+         false,
+         {"game_run_layer", "game_status_layer"},
+         {},
+         false,
+         true,
+         1},
+        {"gamescene_main_stage_select_event_key", false, {"game_result_layer"}, {}, false, true, 0},
+        {"gamescene_shop_layer", false, {"game_main_layer"}, {"game_main_layer"}, false, true, 0},
+        {"gamescene_girls_collection_layer",
+         false,
+         {"game_result_layer"},
+         {"game_result_layer"},
+         false,
+         true,
+         0},
+        {"gamescene_show_ad", false, {"game_main_layer"}, {"game_main_layer"}, false, true, 0},
+        {"gamescene_hide_ad", false, {"game_main_layer"}, {"game_main_layer"}, true, false, 0},
+        {"gamescene_special_story",
+         true,
+         {"game_result_layer"},
+         {"game_result_layer"},
+         true,
+         true,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        for (const char* name : c.screensBefore) {
+            addScreen(name);
+        }
+        engine::Node* banner = addScreen("tag_banner_ad_js");
+        banner->setVisible(c.bannerVisibleBefore);
+        EventCounter hides(CurtainLayer::kHideEvent);
+
+        if (c.withNumber) {
+            events()->dispatchCustomEvent(c.event, 1000);
+        } else {
+            events()->dispatchCustomEvent(c.event);
+        }
+        runSeconds(0.2f);  // the result screen's banner comes 0.2 s later
+
+        std::vector<std::string> left;
+        for (const auto& child : gameScene->getChildren()) {
+            if (!child->getName().empty() && child->getName() != "tag_banner_ad_js") {
+                left.push_back(child->getName());
+            }
+        }
+        EXPECT_EQ(left, std::vector<std::string>(c.screensAfter.begin(), c.screensAfter.end()));
+        EXPECT_EQ(banner->isVisible(), c.bannerVisibleAfter);
+        EXPECT_EQ(hides.count(), c.curtainHides);
+
+        for (const char* name : c.screensAfter) {
+            gameScene->removeChildByName(name);
+        }
+        gameScene->removeChildByName("tag_banner_ad_js");
+    }
+}
+
+TEST_F(GameSceneTest, TheResultScreenGetsItsBannerAfterTwoTenthsOfASecond)
+{
+    engine::Node* banner = addScreen("tag_banner_ad_js");
+    banner->setVisible(false);
+    EventCounter resultShowAd(GameScene::kResultShowAdEvent);
+    gameScene->onGameResult();
+    runFrames(11);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(resultShowAd.count(), 0);
+    runFrames(1);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(resultShowAd.count(), 1);
+    runSeconds(1.0f);
+    EXPECT_EQ(resultShowAd.count(), 1);
+}
+
+TEST_F(GameSceneTest, AStoryHidesTheBannerAndTellsTheResultScreen)
+{
+    engine::Node* banner = addScreen("tag_banner_ad_js");
+    EventCounter resultHideAd(GameScene::kResultHideAdEvent);
+    gameScene->startStory(1, 1, 1);
+    EXPECT_FALSE(banner->isVisible());
+    EXPECT_EQ(resultHideAd.count(), 1);
+}
+
+TEST_F(GameSceneTest, ResultAndStageSelectScreensCountTowardsTheInterstitial)
+{
+    const struct {
+        int showCount;  // the configuration's ad_interstitial_show_count
+        std::vector<const char*> screens;
+        std::vector<int> counters;  // after each screen
+    } cases[] = {
+        {3,
+         {GameScene::kGameResultEvent, GameScene::kMainStageSelectEvent,
+          GameScene::kGameResultEvent, GameScene::kGameResultEvent,
+          GameScene::kMainStageSelectEvent, GameScene::kGameResultEvent},
+         {1, 2, 0, 1, 2, 0}},
+        {1, {GameScene::kGameResultEvent, GameScene::kMainStageSelectEvent}, {0, 0}},
+        // No count in the configuration: the count only grows.
+        {0,
+         {GameScene::kGameResultEvent, GameScene::kMainStageSelectEvent,
+          GameScene::kGameResultEvent},
+         {1, 2, 3}},
+        // Other screens leave it alone.
+        {2,
+         {GameScene::kShopLayerEvent, GameScene::kGirlsCollectionLayerEvent,
+          GameScene::kGameStartEvent, GameScene::kShowAdEvent, GameScene::kGameResumeEvent},
+         {0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.showCount);
+        AppInfo::resetInstanceForTests();
+        ASSERT_TRUE(AppInfo::getInstance()->parseJson(
+            "{\"ad_interstitial_show_count\":" + std::to_string(c.showCount) + "}"));
+        std::vector<int> counters;
+        for (const char* screen : c.screens) {
+            events()->dispatchCustomEvent(screen);
+            counters.push_back(AppInfo::getInstance()->getInterstitialCounter());
+        }
+        EXPECT_EQ(counters, c.counters);
+    }
+}
+
+TEST_F(GameSceneTest, ADestroyedSceneStopsListening)
+{
+    const size_t withScene = events()->getListenerCount();
+    scene()->removeChild(gameScene.get());
+    gameScene = nullptr;
+    // Nine scene events, the back key, and the curtain's two events.
+    EXPECT_EQ(events()->getListenerCount(), withScene - 12);
+    for (const char* name : {"gamescene_gamestart_event_key", "gamescene_gameresult_event_key",
+                             "gamescene_main_stage_select_event_key", "gamescene_special_story"}) {
+        events()->dispatchCustomEvent(name, 1);
+    }
+    events()->keyReleased(engine::KeyCode::Back);
+    EXPECT_EQ(countCalls("dispAppEndDialogAdRectangl"), 0);
+}
+
+}  // namespace

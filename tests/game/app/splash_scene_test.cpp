@@ -1,0 +1,226 @@
+#include "game/app/splash_scene.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "app_test_support.hpp"
+#include "engine/core/director.hpp"
+#include "engine/event/event_dispatcher.hpp"
+#include "engine/network/downloader.hpp"
+#include "engine/platform/file_utils.hpp"
+#include "engine/render/sprite_frame_cache.hpp"
+#include "engine/ui/loading_bar.hpp"
+#include "game/app/game_scene.hpp"
+#include "game/app/physics_scene.hpp"
+#include "game/data/app_info.hpp"
+#include "game/platform/analytics.hpp"
+#include "game/platform/app_settings.hpp"
+#include "game/platform/lobi.hpp"
+#include "game/save/ud_manager.hpp"
+
+namespace {
+
+using app_test::AppTest;
+
+constexpr float kFrame = 1.0f / 60.0f;
+// A configuration told apart from the packaged one by its interstitial count (3 there).
+constexpr const char* kOwnConfiguration = "{\"ad_interstitial_show_count\": 77}";
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class SplashSceneTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        analyticsCalls = app_test::recordHostCalls(Analytics::kHelperClassPath,
+                                                   {{"sendScreen", "(Ljava/lang/String;)V"}});
+        lobiCalls = app_test::recordHostCalls(
+            Lobi::kHelperClassPath,
+            {{"initLobi", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"}});
+        AppSettings::getInstance().setString(SplashScene::kRankingClientKeySetting,
+                                             "0123456789abcdef0123456789abcdef01234567");
+    }
+
+    static bool showsTheGameScene()
+    {
+        return dynamic_cast<PhysicsScene*>(engine::Director::getInstance()->getRunningScene());
+    }
+
+    std::shared_ptr<std::vector<app_test::RecordingHostClass::Call>> analyticsCalls;
+    std::shared_ptr<std::vector<app_test::RecordingHostClass::Call>> lobiCalls;
+};
+
+TEST_F(SplashSceneTest, InitialisationLaysOutThePictureAndTheBarAtTenPercent)
+{
+    auto splash = SplashScene::create();
+    ASSERT_TRUE(splash);
+    engine::LoadingBar* bar = splash->getLoadingBar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->getPercent(), 10.0f);
+    EXPECT_EQ(bar->getPosition(), engine::Vec2(568.0f, 100.0f));
+    EXPECT_EQ(bar->getLocalZOrder(), 1);
+
+    // The splash picture in the middle, the frame on the bar, the text 65 points above it.
+    std::vector<std::pair<engine::Vec2, int>> others;
+    for (const auto& child : splash->getChildren()) {
+        if (child.get() != bar) {
+            others.emplace_back(child->getPosition(), child->getLocalZOrder());
+        }
+    }
+    const std::vector<std::pair<engine::Vec2, int>> expected = {
+        {{568.0f, 320.0f}, 0}, {{568.0f, 100.0f}, 2}, {{568.0f, 165.0f}, 2}};
+    EXPECT_EQ(others, expected);
+
+    ASSERT_EQ(analyticsCalls->size(), 1u);
+    EXPECT_EQ((*analyticsCalls)[0].args[0].asString(), "SplashScene");
+    ASSERT_EQ(lobiCalls->size(), 1u);
+    EXPECT_EQ((*lobiCalls)[0].args[0].asString(), "0123456789abcdef0123456789abcdef01234567");
+    EXPECT_EQ((*lobiCalls)[0].args[1].asString(), "モテ男");
+    EXPECT_EQ((*lobiCalls)[0].args[2].asString(), "リア充");
+    EXPECT_TRUE(UDManager::getInstance()->getReleaseStageFlag(1, 1));
+    EXPECT_FALSE(AppInfo::getInstance()->getGirls().empty());
+    EXPECT_FALSE(splash->isReady());
+}
+
+TEST_F(SplashSceneTest, ReadsTheGivenFileElseThePackagedCopy)
+{
+    const struct {
+        const char* name;
+        std::optional<std::string> file;  // at the path given; none = no file there
+        bool packagedCopy;                // the assets on the search paths
+        bool ready;
+        int interstitialCount;  // tells which configuration was read
+    } cases[] = {
+        {"a good file is read", kOwnConfiguration, true, true, 77},
+        {"no file: the packaged copy", std::nullopt, true, true, 3},
+        {"a file that is not JSON: the packaged copy", "<html>busy</html>", true, true, 3},
+        {"a JSON array: the packaged copy", "[1, 2]", true, true, 3},
+        {"an empty file: the packaged copy", "", true, true, 3},
+        {"a good file needs no packaged copy", kOwnConfiguration, false, true, 77},
+        {"nothing readable: not ready", "{broken", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppInfo::resetInstanceForTests();
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        std::vector<std::string> paths = {PLIMBO_CONTENT_DIR};
+        if (c.packagedCopy) {
+            paths.push_back(std::string(PLIMBO_SOURCE_DIR) + "/assets/jsons");
+        }
+        files->setSearchPaths(paths);
+        const std::string path = dir() + "given.json";
+        std::remove(path.c_str());
+        if (c.file) {
+            writeFile(path, *c.file);
+        }
+        auto splash = SplashScene::create();
+        ASSERT_TRUE(splash);
+        splash->loadJson(path);
+        EXPECT_EQ(splash->isReady(), c.ready);
+        EXPECT_EQ(AppInfo::getInstance()->getAdInterstitialShowCount(), c.interstitialCount);
+        // Whatever the configuration, the common sheet is loaded and the bar stops at 80.
+        EXPECT_EQ(splash->getLoadingBar()->getPercent(), 80.0f);
+        EXPECT_TRUE(engine::SpriteFrameCache::getInstance()->isLoaded("common/common.plist"));
+    }
+}
+
+TEST_F(SplashSceneTest, ADownloadErrorFallsBackToTheLastDownload)
+{
+    const struct {
+        const char* name;
+        std::optional<std::string> lastDownload;
+        int interstitialCount;
+    } cases[] = {
+        {"a good earlier download", kOwnConfiguration, 77},
+        {"no earlier download", std::nullopt, 3},
+        {"an earlier download that is not JSON", "not json", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppInfo::resetInstanceForTests();
+        std::remove(SplashScene::downloadedConfigPath().c_str());
+        if (c.lastDownload) {
+            writeFile(SplashScene::downloadedConfigPath(), *c.lastDownload);
+        }
+        auto splash = SplashScene::create();
+        splash->onError(engine::DownloadError{});
+        EXPECT_TRUE(splash->isReady());
+        EXPECT_EQ(AppInfo::getInstance()->getAdInterstitialShowCount(), c.interstitialCount);
+    }
+    EXPECT_EQ(SplashScene::downloadedConfigPath(), dataFile("appinfo.json"));
+}
+
+TEST_F(SplashSceneTest, ASuccessfulDownloadIsReadFromWhereItWasStored)
+{
+    const std::string stored = dir() + "fresh.json";
+    writeFile(stored, kOwnConfiguration);
+    writeFile(SplashScene::downloadedConfigPath(), "{\"ad_interstitial_show_count\": 5}");
+    auto splash = SplashScene::create();
+    splash->onSuccess("http://127.0.0.1/plimbo_runner/and/appinfo.json", stored, "");
+    EXPECT_TRUE(splash->isReady());
+    EXPECT_EQ(AppInfo::getInstance()->getAdInterstitialShowCount(), 77);
+}
+
+TEST_F(SplashSceneTest, MovesOnAtTheFirstUpdateAfterTheConfigurationIsParsed)
+{
+    auto splash = SplashScene::create();
+    splash->update(kFrame);
+    runFrames(1);
+    EXPECT_FALSE(showsTheGameScene());
+
+    splash->loadJson(dataFile("missing.json"));  // the packaged copy
+    ASSERT_TRUE(splash->isReady());
+    EXPECT_FALSE(showsTheGameScene());
+    splash->update(kFrame);
+    EXPECT_EQ(splash->getLoadingBar()->getPercent(), 100.0f);
+    runFrames(1);
+    EXPECT_TRUE(showsTheGameScene());
+}
+
+TEST_F(SplashSceneTest, NoTimeOnTheSplashMeansNoChangeYet)
+{
+    auto splash = SplashScene::create();
+    splash->loadJson(dataFile("missing.json"));
+    splash->update(0.0f);
+    runFrames(1);
+    EXPECT_FALSE(showsTheGameScene());
+    splash->update(kFrame);
+    runFrames(1);
+    EXPECT_TRUE(showsTheGameScene());
+}
+
+TEST_F(SplashSceneTest, TheReleasedBackKeyQuitsAtOnce)
+{
+    const struct {
+        engine::KeyCode key;
+        bool release;
+        bool quits;
+    } cases[] = {
+        {engine::KeyCode::Back, true, true},
+        {engine::KeyCode::Back, false, false},
+        {engine::KeyCode::Space, true, false},
+        {engine::KeyCode::Q, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(engine::keyCodeName(c.key)));
+        engine::Director::resetInstanceForTests();
+        auto splash = SplashScene::create();
+        engine::Director::getInstance()->runWithScene(splash.get());
+        runFrames(1);
+        engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+        events->keyPressed(c.key);
+        if (c.release) {
+            events->keyReleased(c.key);
+        }
+        EXPECT_EQ(engine::Director::getInstance()->isEnded(), c.quits);
+    }
+}
+
+}  // namespace
