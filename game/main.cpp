@@ -37,6 +37,7 @@ int main(int argc, char** argv)
             return 2;
         }
         script = std::move(loaded.script);
+        script->observeTrace();
     }
     engine::Trace::setEnabled(options.trace);
 

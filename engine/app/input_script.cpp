@@ -10,6 +10,7 @@
 
 #include "engine/app/application.hpp"
 #include "engine/app/trace.hpp"
+#include "engine/base/main_thread_queue.hpp"
 #include "engine/core/director.hpp"
 #include "engine/event/event_dispatcher.hpp"
 
@@ -17,7 +18,7 @@ namespace engine {
 namespace {
 
 // What each command takes after its name.
-enum class Arguments { None, KeyName, Point, EventName };
+enum class Arguments { None, KeyName, Point, EventName, Text };
 
 struct CommandSpec {
     InputScript::Kind kind;
@@ -39,6 +40,7 @@ const std::map<std::string_view, CommandSpec>& commandSpecs()
         {"foreground", {Kind::Foreground, Arguments::None}},
         {"event", {Kind::Event, Arguments::EventName}},
         {"quit", {Kind::Quit, Arguments::None}},
+        {"wait-for", {Kind::WaitFor, Arguments::Text}},
     };
     return specs;
 }
@@ -86,6 +88,8 @@ std::string describe(const InputScript::Command& c)
                    (c.eventValue ? " " + std::to_string(*c.eventValue) : std::string());
         case InputScript::Kind::Quit:
             return "quit";
+        case InputScript::Kind::WaitFor:
+            return "wait-for " + c.traceText;
     }
     return "?";
 }
@@ -163,6 +167,18 @@ InputScriptParseResult InputScript::parse(const std::string& text)
                     command.eventValue = value;
                 }
                 break;
+            case Arguments::Text: {
+                // The rest of the line after the command's name, as written.
+                const size_t name = lineText.find(tokens[1]);
+                std::string text = lineText.substr(name + tokens[1].size());
+                const size_t first = text.find_first_not_of(" \t");
+                const size_t last = text.find_last_not_of(" \t\r");
+                if (first == std::string::npos) {
+                    return fail("wait-for takes the start of a trace line");
+                }
+                command.traceText = text.substr(first, last - first + 1);
+                break;
+            }
         }
         script.m_commands.push_back(std::move(command));
     }
@@ -182,9 +198,36 @@ InputScriptParseResult InputScript::load(const std::string& path)
     return parse(text.str());
 }
 
+void InputScript::noteTrace(const std::string& text)
+{
+    m_traceSeen->push_back(text);
+}
+
+void InputScript::observeTrace()
+{
+    Trace::setObserver([seen = m_traceSeen](const std::string& text) { seen->push_back(text); });
+}
+
+bool InputScript::traceSeen(const std::string& prefix) const
+{
+    return std::any_of(m_traceSeen->begin(), m_traceSeen->end(),
+                       [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+}
+
 void InputScript::runDue(uint64_t frame, Application* application)
 {
-    while (m_next < m_commands.size() && m_commands[m_next].frame <= frame) {
+    while (m_next < m_commands.size() && m_commands[m_next].frame + m_delay <= frame) {
+        const Command& next = m_commands[m_next];
+        if (next.kind == Kind::WaitFor) {
+            if (!traceSeen(next.traceText)) {
+                // Held: look again next frame, and everything after moves along with it.
+                m_delay = frame + 1 - next.frame;
+                return;
+            }
+            Trace::line("script: " + describe(next) + " (met)");
+            ++m_next;
+            continue;
+        }
         // Copied: a command may end up destroying whatever owns this script.
         const Command command = m_commands[m_next++];
         run(command, application);
@@ -238,8 +281,16 @@ void InputScript::run(const Command& command, Application* application)
             }
             break;
         case Kind::Quit:
-            director->end();
+            if (application && application->isInBackground()) {
+                director->end();
+            } else {
+                // Ends the loop from inside this frame, so the frame is still drawn (and is the
+                // one --screenshot saves).
+                MainThreadQueue::getInstance().post([] { Director::getInstance()->end(); });
+            }
             break;
+        case Kind::WaitFor:
+            break;  // handled by runDue
     }
 }
 

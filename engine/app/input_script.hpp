@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +34,15 @@ struct InputScriptParseResult;
 //   foreground           what restoring it does
 //   event NAME [N]       dispatches the custom event NAME, with the integer N as its data if
 //                        given (for looking at a screen no flow reaches yet)
-//   quit                 ends the main loop, as closing the window does
+//   quit                 ends the main loop after this frame, which is still drawn (and is the
+//                        one --screenshot saves); at once while in the background
+//   wait-for TEXT...     holds the commands after it until the run's trace (trace.hpp) has had
+//                        a line starting with TEXT (the rest of the line, spaces included; a
+//                        line written before the wait counts); every later command is delayed
+//                        by as many frames as the wait held. So a script can act on a screen
+//                        whose arrival depends on the network: "1 wait-for game scene: ready",
+//                        then "1 key Back" presses the key on the frame after the game scene is
+//                        ready. A wait never met holds the rest of the script for good.
 class InputScript {
 public:
     enum class Kind {
@@ -47,7 +56,8 @@ public:
         Background,
         Foreground,
         Event,
-        Quit
+        Quit,
+        WaitFor
     };
 
     struct Command {
@@ -57,7 +67,8 @@ public:
         Vec2 point;                   // touch commands
         std::string eventName;        // event
         std::optional<int> eventValue;
-        int line = 0;  // in the script text, from 1
+        std::string traceText;  // wait-for
+        int line = 0;           // in the script text, from 1
     };
 
     // The whole text must be understood; otherwise nothing is run.
@@ -68,18 +79,31 @@ public:
     // Sorted by frame; commands of one frame keep their order in the text.
     const std::vector<Command>& getCommands() const { return m_commands; }
 
-    // Runs, in order, every command due by `frame` (its frame <= `frame`) that has not run yet.
-    // `application` takes the background, foreground and quit commands' effect on the
-    // program; without one, background and foreground do nothing and quit ends the director.
+    // Runs, in order, every command due by `frame` (its frame, plus the delay of the waits
+    // before it, <= `frame`) that has not run yet.
+    // `application` takes the background and foreground commands' effect on the program;
+    // without one they do nothing.
     void runDue(uint64_t frame, Application* application);
     // Commands not yet run.
     size_t getPendingCount() const { return m_commands.size() - m_next; }
+    // Frames the waits have held the script so far.
+    uint64_t getDelay() const { return m_delay; }
+
+    // A line of the run's trace, for the waits.
+    void noteTrace(const std::string& text);
+    // Hears the run's trace from now on (Trace::setObserver), for as long as the program runs.
+    void observeTrace();
 
 private:
     void run(const Command& command, Application* application);
+    bool traceSeen(const std::string& prefix) const;
 
     std::vector<Command> m_commands;
     size_t m_next = 0;
+    uint64_t m_delay = 0;
+    // Shared with the trace's observer, which may outlive a moved-from script.
+    std::shared_ptr<std::vector<std::string>> m_traceSeen =
+        std::make_shared<std::vector<std::string>>();
 };
 
 struct InputScriptParseResult {

@@ -10,6 +10,12 @@ namespace {
 
 bool g_traceEnabled = false;
 
+Trace::Observer& observer()
+{
+    static Trace::Observer instance;
+    return instance;
+}
+
 }  // namespace
 
 void Trace::setEnabled(bool enabled)
@@ -22,8 +28,16 @@ bool Trace::isEnabled()
     return g_traceEnabled;
 }
 
+void Trace::setObserver(Observer newObserver)
+{
+    observer() = std::move(newObserver);
+}
+
 void Trace::line(const std::string& what)
 {
+    if (observer()) {
+        observer()(what);
+    }
     if (!g_traceEnabled) {
         return;
     }

@@ -7,11 +7,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 extern char** environ;
 
 ProcessResult runPlimbo(const std::vector<std::string>& arguments, bool unsetDisplay)
 {
+    PlimboOptions options;
+    options.unsetDisplay = unsetDisplay;
+    return runPlimbo(arguments, options);
+}
+
+ProcessResult runPlimbo(const std::vector<std::string>& arguments, const PlimboOptions& options)
+{
+    const bool unsetDisplay = options.unsetDisplay;
     const std::string binary = std::string(PLIMBO_BINARY_DIR) + "/game/plimbo";
     std::vector<std::string> args{binary};
     args.insert(args.end(), arguments.begin(), arguments.end());
@@ -28,7 +38,16 @@ ProcessResult runPlimbo(const std::vector<std::string>& arguments, bool unsetDis
             (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0)) {
             continue;
         }
-        envStrings.push_back(entry);
+        bool replaced = false;
+        for (const auto& [name, value] : options.environment) {
+            replaced = replaced || entry.rfind(name + "=", 0) == 0;
+        }
+        if (!replaced) {
+            envStrings.push_back(entry);
+        }
+    }
+    for (const auto& [name, value] : options.environment) {
+        envStrings.push_back(name + "=" + value);
     }
     std::vector<char*> envp;
     for (auto& e : envStrings) {
@@ -75,4 +94,58 @@ std::string makeTempDir(const std::string& name)
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
+}
+
+std::vector<TraceLine> traceLines(const std::string& output)
+{
+    std::vector<TraceLine> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        const std::string head = "frame ";
+        const size_t colon = line.find(": ");
+        if (line.rfind(head, 0) != 0 || colon == std::string::npos) {
+            continue;
+        }
+        const std::string number = line.substr(head.size(), colon - head.size());
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        lines.push_back({std::stoull(number), line.substr(colon + 2)});
+    }
+    return lines;
+}
+
+std::optional<TraceLine> findTrace(const std::vector<TraceLine>& lines, const std::string& prefix)
+{
+    for (const TraceLine& line : lines) {
+        if (line.text.rfind(prefix, 0) == 0) {
+            return line;
+        }
+    }
+    return std::nullopt;
+}
+
+void writeTextFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readTextFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> readLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
 }

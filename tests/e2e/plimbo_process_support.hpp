@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Runs the real game binary and collects what it said.
@@ -9,9 +12,32 @@ struct ProcessResult {
     std::string output;  // stdout and stderr together
 };
 
-// Runs build/game/plimbo with the arguments; `unsetDisplay` removes DISPLAY and WAYLAND_DISPLAY
-// from its environment. Arguments are passed as an argv array, never through a shell.
+struct PlimboOptions {
+    // Removes DISPLAY and WAYLAND_DISPLAY from the program's environment.
+    bool unsetDisplay = false;
+    // Set (or replaced) in the program's environment.
+    std::vector<std::pair<std::string, std::string>> environment;
+};
+
+// Runs build/game/plimbo with the arguments. Arguments are passed as an argv array, never
+// through a shell.
+ProcessResult runPlimbo(const std::vector<std::string>& arguments, const PlimboOptions& options);
 ProcessResult runPlimbo(const std::vector<std::string>& arguments, bool unsetDisplay = false);
 
 // A fresh empty directory under the build tree's test output.
 std::string makeTempDir(const std::string& name);
+
+// One line of a --trace run: "frame <n>: <text>".
+struct TraceLine {
+    uint64_t frame = 0;
+    std::string text;
+};
+// The trace lines of a run's output, in order; other lines are skipped.
+std::vector<TraceLine> traceLines(const std::string& output);
+// The first trace line whose text starts with `prefix`.
+std::optional<TraceLine> findTrace(const std::vector<TraceLine>& lines, const std::string& prefix);
+
+void writeTextFile(const std::string& path, const std::string& text);
+// "" when the file cannot be read.
+std::string readTextFile(const std::string& path);
+std::vector<std::string> readLines(const std::string& path);

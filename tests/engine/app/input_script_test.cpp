@@ -35,10 +35,11 @@ TEST(InputScript, ReadsEveryCommand)
         "60\tforeground\n"
         "61 event curtain_layer_show_event_key\n"
         "62 event gamescene_special_story 1000\n"
-        "90 quit\n");
+        "90 quit\n"
+        "95 wait-for  game scene: ready \n");
     ASSERT_TRUE(r.script) << r.error;
     const auto& commands = r.script->getCommands();
-    ASSERT_EQ(commands.size(), 12u);
+    ASSERT_EQ(commands.size(), 13u);
     // Sorted by frame, the order of the text kept within a frame.
     const struct {
         uint64_t frame;
@@ -51,6 +52,7 @@ TEST(InputScript, ReadsEveryCommand)
         {43, InputScript::Kind::Tap, 9},         {50, InputScript::Kind::Background, 10},
         {60, InputScript::Kind::Foreground, 11}, {61, InputScript::Kind::Event, 12},
         {62, InputScript::Kind::Event, 13},      {90, InputScript::Kind::Quit, 14},
+        {95, InputScript::Kind::WaitFor, 15},
     };
     for (size_t i = 0; i < commands.size(); ++i) {
         SCOPED_TRACE(i);
@@ -66,6 +68,7 @@ TEST(InputScript, ReadsEveryCommand)
     EXPECT_EQ(commands[9].eventName, "curtain_layer_show_event_key");
     EXPECT_FALSE(commands[9].eventValue);
     EXPECT_EQ(commands[10].eventValue, 1000);
+    EXPECT_EQ(commands[12].traceText, "game scene: ready");
 }
 
 TEST(InputScript, RefusesAScriptWithAnyBadLine)
@@ -89,6 +92,7 @@ TEST(InputScript, RefusesAScriptWithAnyBadLine)
         {"1 event", "line 1: event takes a name and an optional integer"},
         {"1 event a 1 2", "line 1: event takes a name and an optional integer"},
         {"1 event a 1.5", "line 1: the event's value must be an integer, not '1.5'"},
+        {"1 wait-for  ", "line 1: wait-for takes the start of a trace line"},
     };
     for (const auto& c : cases) {
         const auto r = InputScript::parse(c.text);
@@ -193,18 +197,66 @@ TEST_F(InputScriptRunTest, AFrameSkippedOverRunsItsCommandsLateAndInOrder)
     EXPECT_EQ(log.size(), 4u);
 }
 
+TEST_F(InputScriptRunTest, AWaitHoldsTheRestOfTheScriptUntilItsTraceLine)
+{
+    auto r = InputScript::parse(
+        "1 key A\n"
+        "2 wait-for game scene: ready\n"
+        "2 key B\n"
+        "6 key C\n");
+    ASSERT_TRUE(r.script) << r.error;
+    EXPECT_EQ(r.script->getCommands()[1].traceText, "game scene: ready");
+    InputScript& script = *r.script;
+    // The line turns up during frame 4: B goes on frame 5, and C keeps its 4 frames after B.
+    const std::vector<std::vector<std::string>> perFrame = {
+        {}, {"down A", "up A"}, {}, {}, {}, {"down B", "up B"}, {}, {}, {}, {"down C", "up C"},
+    };
+    for (uint64_t frame = 0; frame < perFrame.size(); ++frame) {
+        log.clear();
+        script.runDue(frame, nullptr);
+        EXPECT_EQ(log, perFrame[frame]) << "frame " << frame;
+        if (frame == 4) {
+            script.noteTrace("game scene: stage select");
+            script.noteTrace("game scene: ready");
+        }
+    }
+    EXPECT_EQ(script.getDelay(), 3u);
+}
+
+TEST_F(InputScriptRunTest, AWaitAlreadyMetHoldsNothing)
+{
+    auto r = InputScript::parse("3 wait-for splash: shown\n3 key A\n");
+    ASSERT_TRUE(r.script);
+    r.script->noteTrace("splash: shown");
+    r.script->runDue(3, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"down A", "up A"}));
+    EXPECT_EQ(r.script->getDelay(), 0u);
+}
+
 TEST_F(InputScriptRunTest, SendsTheProgramToTheBackgroundAndBackAndQuits)
 {
     engine::Application application(engine::CommandLine{}, "test");
-    auto r = InputScript::parse("1 background\n2 foreground\n3 background\n4 quit\n");
+    auto r = InputScript::parse("1 background\n2 foreground\n3 background\n4 foreground\n5 quit\n");
     ASSERT_TRUE(r.script);
-    const bool expected[] = {true, false, true};
-    for (uint64_t frame = 1; frame <= 3; ++frame) {
+    const bool expected[] = {true, false, true, false};
+    for (uint64_t frame = 1; frame <= 4; ++frame) {
         r.script->runDue(frame, &application);
         EXPECT_EQ(application.isInBackground(), expected[frame - 1]) << frame;
     }
     EXPECT_FALSE(engine::Director::getInstance()->isEnded());
-    r.script->runDue(4, &application);
+    // Quitting lets the frame finish first.
+    r.script->runDue(5, &application);
+    EXPECT_FALSE(engine::Director::getInstance()->isEnded());
+    engine::Director::getInstance()->drawScene(nullptr, 1.0f / 60.0f);
+    EXPECT_TRUE(engine::Director::getInstance()->isEnded());
+}
+
+TEST_F(InputScriptRunTest, QuittingInTheBackgroundEndsAtOnce)
+{
+    engine::Application application(engine::CommandLine{}, "test");
+    auto r = InputScript::parse("1 background\n1 quit\n");
+    ASSERT_TRUE(r.script);
+    r.script->runDue(1, &application);
     EXPECT_TRUE(engine::Director::getInstance()->isEnded());
 }
 
