@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/app/trace.hpp"
+#include "engine/audio/audio_engine.hpp"
 #include "engine/core/director.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "game/app/animation_registry.hpp"
@@ -10,6 +11,7 @@
 #include "game/app/local_date.hpp"
 #include "game/app/resource_paths.hpp"
 #include "game/app/splash_scene.hpp"
+#include "game/chara/sound_manager.hpp"
 #include "game/data/app_info.hpp"
 #include "game/platform/app_settings.hpp"
 #include "game/platform/notification.hpp"
@@ -30,6 +32,10 @@ bool AppDelegate::applicationDidFinishLaunching()
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setSearchPaths(paths.searchPaths());
     files->setWritablePath(paths.dataDir);
+    // Sounds are named as the game writes them ("se_jump.mp3") and found like every other file.
+    engine::AudioEngine::setFileResolver([](const std::string& file) {
+        return engine::FileUtils::getInstance()->fullPathForFilename(file);
+    });
 
     // The desktop's stand-in for the phone's host application: the settings it is configured
     // from, its host classes and the game's callbacks.
@@ -39,7 +45,7 @@ bool AppDelegate::applicationDidFinishLaunching()
                                         std::make_unique<host::DesktopEndDialogHost>());
     EndAdDialog::registerNatives();
 
-    // SoundManager::preLoad() goes here once the sound manager exists.
+    SoundManager::getInstance()->preLoad();
 
     auto splash = SplashScene::create();
     if (!splash) {

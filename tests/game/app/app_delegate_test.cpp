@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app_test_support.hpp"
+#include "engine/audio/audio_engine.hpp"
 #include "engine/core/director.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "game/app/animation_registry.hpp"
@@ -140,6 +141,10 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheScreenTheFilesAndTheSplash)
     const std::vector<std::string> animations = {"stageclear_anime", "stagefailed_anime", "heart",
                                                  "heart_anime"};
     EXPECT_EQ(AnimationRegistry::getInstance()->getDataNames(), animations);
+    // Every sound is decoded before the first scene, found through the "sounds" folder.
+    for (const char* sound : {"bgm_main.mp3", "se_btn_click.mp3", "se_girl_get5.mp3"}) {
+        EXPECT_TRUE(engine::AudioEngine::isCached(sound)) << sound;
+    }
     EXPECT_EQ(UDManager::getInstance()->getRankingPreDay(), 19);
     EXPECT_TRUE(host::HostBridge::hasMethod(host::DesktopEndDialogHost::kClassPath,
                                             "dispAppEndDialogAdRectangl", "()V"));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/audio/audio_engine.hpp"
 #include "engine/base/main_thread_queue.hpp"
 #include "engine/core/director.hpp"
 #include "engine/event/event_dispatcher.hpp"
@@ -13,6 +14,7 @@
 #include "engine/render/texture_cache.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/app/animation_registry.hpp"
+#include "game/chara/sound_manager.hpp"
 #include "game/data/app_info.hpp"
 #include "game/platform/app_settings.hpp"
 #include "game/platform/lobi.hpp"
@@ -26,6 +28,10 @@ namespace {
 void resetEverything()
 {
     engine::Director::resetInstanceForTests();
+    SoundManager::resetInstanceForTests();
+    engine::AudioEngine::end();
+    engine::AudioEngine::setDeviceEnabled(false);
+    engine::AudioEngine::setFileResolver(nullptr);
     while (engine::MainThreadQueue::getInstance().runPending() > 0) {
     }
     host::HostBridge::resetForTests();
