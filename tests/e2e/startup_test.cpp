@@ -396,3 +396,19 @@ TEST(Startup, ScreenshotsOfTheCurtainAndOfTheClosingDialogOverIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Startup, AScriptThatDoesNotReadIsRefusedBeforeAnythingStarts)
+{
+    const std::string dir = makeTempDir("startup_bad_script");
+    writeTextFile(dir + "/script.txt", "1 wait-for game scene: ready\n5 press Back\n");
+    const auto r = runPlimbo({"--headless", "--trace", "--data-dir", dir + "/data", "--script",
+                              dir + "/script.txt"},
+                             PlimboOptions{});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("line 2: unknown command 'press'"), std::string::npos) << r.output;
+    EXPECT_TRUE(traceLines(r.output).empty());
+}
+
+}  // namespace
