@@ -212,8 +212,9 @@ TEST_F(SplashSceneTest, TheReleasedBackKeyQuitsAtOnce)
         SCOPED_TRACE(std::string(engine::keyCodeName(c.key)));
         engine::Director::resetInstanceForTests();
         auto splash = SplashScene::create();
+        // No frame runs: the download (which fails at once, with no address set) must not
+        // hand over to the game scene before the key.
         engine::Director::getInstance()->runWithScene(splash.get());
-        runFrames(1);
         engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
         events->keyPressed(c.key);
         if (c.release) {
