@@ -20,15 +20,15 @@ namespace {
 // What each command takes after its name.
 enum class Arguments { None, KeyName, Point, EventName, Text };
 
-struct CommandSpec {
+struct CommandForm {
     InputScript::Kind kind;
     Arguments arguments;
 };
 
-const std::map<std::string_view, CommandSpec>& commandSpecs()
+const std::map<std::string_view, CommandForm>& commandForms()
 {
     using Kind = InputScript::Kind;
-    static const std::map<std::string_view, CommandSpec> specs = {
+    static const std::map<std::string_view, CommandForm> forms = {
         {"key-down", {Kind::KeyDown, Arguments::KeyName}},
         {"key-up", {Kind::KeyUp, Arguments::KeyName}},
         {"key", {Kind::Key, Arguments::KeyName}},
@@ -42,7 +42,7 @@ const std::map<std::string_view, CommandSpec>& commandSpecs()
         {"quit", {Kind::Quit, Arguments::None}},
         {"wait-for", {Kind::WaitFor, Arguments::Text}},
     };
-    return specs;
+    return forms;
 }
 
 template <typename T>
@@ -124,13 +124,13 @@ InputScriptParseResult InputScript::parse(const std::string& text)
         if (tokens.size() < 2) {
             return fail("a command must follow the frame");
         }
-        const auto spec = commandSpecs().find(tokens[1]);
-        if (spec == commandSpecs().end()) {
+        const auto form = commandForms().find(tokens[1]);
+        if (form == commandForms().end()) {
             return fail("unknown command '" + tokens[1] + "'");
         }
-        command.kind = spec->second.kind;
+        command.kind = form->second.kind;
         const size_t given = tokens.size() - 2;
-        switch (spec->second.arguments) {
+        switch (form->second.arguments) {
             case Arguments::None:
                 if (given != 0) {
                     return fail(tokens[1] + " takes no arguments");
