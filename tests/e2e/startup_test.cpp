@@ -12,7 +12,7 @@
 #include "engine/platform/settings_store.hpp"
 #include "game/save/quarn_user_default.hpp"
 #include "game/save/ud_manager.hpp"
-#include "local_http_server_support.hpp"
+#include "tests/support/local_http_server.hpp"
 #include "plimbo_process_support.hpp"
 
 namespace {

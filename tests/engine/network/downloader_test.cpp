@@ -9,7 +9,7 @@
 #include <optional>
 #include <sstream>
 
-#include "local_http_server_support.hpp"
+#include "tests/support/local_http_server.hpp"
 #include "main_queue_pump_support.hpp"
 #include "tls_test_server_support.hpp"
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "engine/base/main_thread_queue.hpp"
-#include "local_http_server_support.hpp"
+#include "tests/support/local_http_server.hpp"
 #include "main_queue_pump_support.hpp"
 #include "tls_test_server_support.hpp"
 

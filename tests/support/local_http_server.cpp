@@ -1,4 +1,4 @@
-#include "local_http_server_support.hpp"
+#include "tests/support/local_http_server.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

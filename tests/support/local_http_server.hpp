@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-// A small HTTP/1.1 server for the network tests: it listens on 127.0.0.1 on a port the system
+// A small HTTP/1.1 server for the network and end-to-end tests: it listens on 127.0.0.1 on a port the system
 // picks, answers each path with a canned response, one thread per connection, one request per
 // connection. Every wait inside it is bounded, and stop() ends all of them at once.
 namespace network_test {
