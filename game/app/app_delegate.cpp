@@ -12,6 +12,7 @@
 #include "game/app/resource_paths.hpp"
 #include "game/app/splash_scene.hpp"
 #include "game/chara/sound_manager.hpp"
+#include "game/chara/sound_natives.hpp"
 #include "game/data/app_info.hpp"
 #include "game/platform/app_settings.hpp"
 #include "game/platform/notification.hpp"
@@ -44,6 +45,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     host::HostBridge::registerHostClass(host::DesktopEndDialogHost::kClassPath,
                                         std::make_unique<host::DesktopEndDialogHost>());
     EndAdDialog::registerNatives();
+    SoundNatives::registerAll();
 
     SoundManager::getInstance()->preLoad();
 

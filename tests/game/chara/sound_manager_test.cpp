@@ -1,4 +1,7 @@
 #include "game/chara/sound_manager.hpp"
+#include "game/chara/sound_natives.hpp"
+#include "game/platform/pratform_utils.hpp"
+#include "host/bridge/host_bridge.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -381,3 +384,22 @@ TEST_F(SoundManagerTest, StageMusicIsTheBossOnTheLastSubStageAndRandomBefore)
 }
 
 }  // namespace
+
+TEST_F(SoundManagerTest, TheHostPausesAndResumesTheMusicThroughItsCallbacks)
+{
+    SoundNatives::registerAll();
+    launchWithSound(true);
+    sound()->playBGM(SoundManager::kBgmMain, true);
+    const int id = sound()->getBgmId();
+    const char* path = PratformUtils::kHelperClassPath;
+
+    ASSERT_TRUE(host::HostBridge::invokeNative(path, "pauseBGM", "()V"));
+    EXPECT_EQ(AudioEngine::getState(id), AudioState::Paused);
+    ASSERT_TRUE(host::HostBridge::invokeNative(path, "resumeBGM", "()V"));
+    EXPECT_EQ(AudioEngine::getState(id), AudioState::Playing);
+    EXPECT_FLOAT_EQ(AudioEngine::getVolume(id), SoundManager::kFullVolume);
+
+    SoundNatives::unregisterAll();
+    EXPECT_FALSE(host::HostBridge::invokeNative(path, "pauseBGM", "()V"));
+    EXPECT_EQ(AudioEngine::getState(id), AudioState::Playing);
+}
