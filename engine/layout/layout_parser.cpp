@@ -142,6 +142,9 @@ public:
                 return fail(path, std::string("expected ") + shape);
             }
             out[i] = float(v[i].GetDouble());
+            if (!std::isfinite(out[i])) {
+                return fail(path, std::string("expected ") + shape + " of finite numbers");
+            }
         }
         return true;
     }
@@ -271,7 +274,13 @@ public:
 
     // --- nodes
 
+    // Nodes are read (and later built) recursively; a layout is a few levels deep, so a file
+    // nested deeper than this is refused before it can exhaust the stack.
+    static constexpr int kMaxNodeDepth = 64;
+    int depth = 0;
+
     bool node(const Value& v, const std::string& path, LayoutNodeDescription& out);
+    bool nodeBody(const Value& v, const std::string& path, LayoutNodeDescription& out);
     bool nodeFields(const Value& v, const std::string& path, LayoutNodeDescription& out);
     bool typeFields(const Value& v, const std::string& path, LayoutNodeDescription& out);
 
@@ -300,6 +309,18 @@ bool Reader::node(const Value& v, const std::string& path, LayoutNodeDescription
     if (!v.IsObject()) {
         return fail(path, "expected a node object");
     }
+    if (depth >= kMaxNodeDepth) {
+        return fail(
+            path, "nodes nested too deep (more than " + std::to_string(kMaxNodeDepth) + " levels)");
+    }
+    ++depth;
+    const bool read = nodeBody(v, path, out);
+    --depth;
+    return read;
+}
+
+bool Reader::nodeBody(const Value& v, const std::string& path, LayoutNodeDescription& out)
+{
     const Value* type = member(v, "type");
     if (!type) {
         return fail(path, "missing field \"type\"");
@@ -880,7 +901,9 @@ std::optional<LayoutDocument> LayoutParser::parse(std::string_view json, std::st
     };
 
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseCommentsFlag>(json.data(), json.size());
+    // Iterative: the recursive parser follows nested arrays down the stack without a limit.
+    document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(json.data(),
+                                                                                   json.size());
     if (document.HasParseError()) {
         reader.fail("", std::string("not JSON: ") +
                             rapidjson::GetParseError_En(document.GetParseError()) + " at offset " +

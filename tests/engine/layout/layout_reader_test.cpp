@@ -327,6 +327,15 @@ TEST_F(LayoutReaderTest, RejectsMalformedFilesSayingWhere)
         {"no keys",
          R"({"root": {"type": "Node"}, "timelines": {"a": {"duration": 60, "tracks": {"n": {"rotation": []}}}}})",
          "non-empty"},
+        {"position past what a float holds",
+         R"({"root": {"type": "Node", "position": [1e300, 0]}})", "root.position"},
+        {"size past what a float holds", R"({"root": {"type": "Node", "size": [1, 1e39]}})",
+         "root.size"},
+        {"cap insets past what a float holds",
+         R"({"root": {"type": "NineSlice", "capInsets": [0, 0, 1e300, 1]}})", "root.capInsets"},
+        {"key position past what a float holds",
+         R"({"root": {"type": "Node"}, "timelines": {"a": {"duration": 60, "tracks": {"n": {"position": [{"frame": 0, "value": [0, -1e300]}]}}}}})",
+         "value"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -334,6 +343,29 @@ TEST_F(LayoutReaderTest, RejectsMalformedFilesSayingWhere)
         EXPECT_NE(error.find(c.error), std::string::npos)
             << c.what << ": \"" << error << "\" lacks \"" << c.error << "\"";
     }
+}
+
+// A file nested far deeper than any layout is refused, not followed down until the stack
+// runs out: first as bare JSON arrays, then as nodes inside nodes.
+TEST_F(LayoutReaderTest, RejectsFilesNestedTooDeep)
+{
+    const int depth = 200000;
+    std::string arrays = R"({"root": {"type": "Node", "children": )";
+    arrays += std::string(depth, '[') + std::string(depth, ']') + "}}";
+    std::string nodes = R"({"root": )";
+    for (int i = 0; i < depth; ++i) {
+        nodes += R"({"type": "Node", "children": [)";
+    }
+    nodes += R"({"type": "Node"})";
+    for (int i = 0; i < depth; ++i) {
+        nodes += "]}";
+    }
+    nodes += "}";
+    std::string error;
+    EXPECT_FALSE(LayoutReader::createNodeFromString(arrays, &error));
+    EXPECT_NE(error.find("root.children[0]: expected a node object"), std::string::npos) << error;
+    EXPECT_FALSE(LayoutReader::createNodeFromString(nodes, &error));
+    EXPECT_NE(error.find("too deep"), std::string::npos) << error.substr(0, 200);
 }
 
 TEST_F(LayoutReaderTest, AcceptsCommentsAndUnderscoreNotes)
