@@ -27,7 +27,8 @@ bool AppSettings::load(const std::string& path)
 bool AppSettings::loadFromText(const std::string& text)
 {
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
+    // Iterative, as the recursive parser follows nested arrays down the stack without a limit.
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         return false;
     }

@@ -38,6 +38,12 @@ TEST_F(AppSettingsTest, BadTextKeepsEarlierValues)
     }
     EXPECT_FALSE(s.load("/nonexistent/settings.json"));
     EXPECT_EQ(s.getString("key"), "kept");
+    // Arrays nested far deeper than any settings file are read without running out of stack,
+    // and ignored like any other array.
+    const std::string deep =
+        "{\"key\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+    EXPECT_TRUE(s.loadFromText(deep));
+    EXPECT_EQ(s.getString("key"), "kept");
 }
 
 TEST_F(AppSettingsTest, PackagedFileHasEveryServiceValue)
