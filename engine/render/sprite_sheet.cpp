@@ -39,7 +39,8 @@ public:
             ++begin;
         }
         const auto result = std::from_chars(begin, end, value);
-        if (result.ec != std::errc()) {
+        // from_chars also reads "nan" and "inf", which no frame geometry can use.
+        if (result.ec != std::errc() || !std::isfinite(value)) {
             return std::nullopt;
         }
         m_pos = size_t(result.ptr - m_text.data());

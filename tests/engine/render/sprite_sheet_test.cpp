@@ -172,6 +172,9 @@ TEST(PlistGeometry, ParsesPointsAndRectangles)
         {"{{1,2},{3,4}", false, {}},
         {"{1,2,3,4}", false, {}},
         {"", false, {}},
+        {"{{nan,2},{3,4}}", false, {}},
+        {"{{1,2},{inf,4}}", false, {}},
+        {"{{1,2},{3,-infinity}}", false, {}},
     };
     for (const auto& c : rects) {
         const auto r = parsePlistRect(c.text);
@@ -187,7 +190,8 @@ TEST(PlistGeometry, ParsesPointsAndRectangles)
     } points[] = {
         {"{0,0}", true, {0, 0}}, {"{-3.25,7}", true, {-3.25f, 7}},
         {"{3}", false, {}},      {"{3,4", false, {}},
-        {"3,4", false, {}},
+        {"3,4", false, {}},      {"{nan,0}", false, {}},
+        {"{0,-inf}", false, {}},
     };
     for (const auto& c : points) {
         const auto p = parsePlistPoint(c.text);
