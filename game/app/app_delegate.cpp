@@ -1,6 +1,8 @@
 #include "game/app/app_delegate.hpp"
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "engine/app/trace.hpp"
 #include "engine/audio/audio_engine.hpp"
@@ -40,7 +42,12 @@ bool AppDelegate::applicationDidFinishLaunching()
 
     // The desktop's stand-in for the phone's host application: the settings it is configured
     // from, its host classes and the game's callbacks.
-    AppSettings::getInstance().load(m_options.settingsFile.value_or(AppSettings::kFileName));
+    const std::string settingsFile = m_options.settingsFile.value_or(AppSettings::kFileName);
+    if (!AppSettings::getInstance().load(settingsFile) && m_options.settingsFile) {
+        // Only the file the player named is worth a word; its values are never printed.
+        std::fprintf(stderr, "plimbo: the settings file %s is missing or not a JSON object; "
+                             "going on without its settings\n", settingsFile.c_str());
+    }
     PlatformServices::start();
     host::HostBridge::registerHostClass(host::DesktopEndDialogHost::kClassPath,
                                         std::make_unique<host::DesktopEndDialogHost>());
