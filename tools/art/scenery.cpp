@@ -168,4 +168,33 @@ void drawBlossomTree(Pen& pen, double x, double baseY, double size, Dice& dice)
     pen.setOutlineColor(savedOutline);
 }
 
+void drawRibbon(Pen& pen, double cx, double cy, double w, double h, const Tone& band,
+                const Tone& tail, const RibbonShape& shape)
+{
+    for (double side : {-1.0, 1.0}) {
+        const double edge = cx + side * w / 2;
+        pen.shaded(shapes::roundedPolygon({{edge - side * shape.tailTuck, cy - h / 2 + 12},
+                                           {edge + side * shape.tailReach, cy - h / 2 + 12},
+                                           {edge + side * shape.tailNotch, cy + shape.notchRise},
+                                           {edge + side * shape.tailReach, cy + h / 2 + 12},
+                                           {edge - side * shape.tailTuck, cy + h / 2 + 12}},
+                                          4),
+                   tail, 6);
+    }
+    auto bandPath = [=](cairo_t* c) {
+        // A gentle smile-shaped band.
+        cairo_new_sub_path(c);
+        cairo_move_to(c, cx - w / 2, cy - h / 2);
+        cairo_curve_to(c, cx - w / 6, cy - h / 2 + shape.sag, cx + w / 6, cy - h / 2 + shape.sag,
+                       cx + w / 2, cy - h / 2);
+        cairo_line_to(c, cx + w / 2, cy + h / 2);
+        cairo_curve_to(c, cx + w / 6, cy + h / 2 + shape.sag, cx - w / 6, cy + h / 2 + shape.sag,
+                       cx - w / 2, cy + h / 2);
+        cairo_close_path(c);
+    };
+    pen.shaded(bandPath, band, 8);
+    pen.fillInside(bandPath, shapes::rect(cx - w / 2, cy - h / 2 + 6, w, shape.shineHeight),
+                   palette::white.withAlpha(shape.shineAlpha));
+}
+
 }  // namespace art

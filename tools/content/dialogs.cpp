@@ -215,35 +215,6 @@ void drawShareBalloon(Pen& pen, double cx, double cy)
     drawHeart(pen, cx - 2, cy + 46, 28, palette::coral);
 }
 
-// The title ribbon with folded tails, centred on (cx, cy).
-void drawRibbon(Pen& pen, double cx, double cy, double w, double h)
-{
-    const Tone tail = Tone::of(palette::skyDeep, 0.2);
-    for (double side : {-1.0, 1.0}) {
-        const double edge = cx + side * w / 2;
-        pen.shaded(shapes::roundedPolygon({{edge - side * 12, cy - h / 2 + 12},
-                                           {edge + side * 54, cy - h / 2 + 12},
-                                           {edge + side * 38, cy + 10},
-                                           {edge + side * 54, cy + h / 2 + 12},
-                                           {edge - side * 12, cy + h / 2 + 12}},
-                                          4),
-                   tail, 6);
-    }
-    auto band = [=](cairo_t* c) {
-        cairo_new_sub_path(c);
-        cairo_move_to(c, cx - w / 2, cy - h / 2);
-        cairo_curve_to(c, cx - w / 6, cy - h / 2 + 9, cx + w / 6, cy - h / 2 + 9, cx + w / 2,
-                       cy - h / 2);
-        cairo_line_to(c, cx + w / 2, cy + h / 2);
-        cairo_curve_to(c, cx + w / 6, cy + h / 2 + 9, cx - w / 6, cy + h / 2 + 9, cx - w / 2,
-                       cy + h / 2);
-        cairo_close_path(c);
-    };
-    pen.shaded(band, Tone::of(palette::sky, 0.2), 8);
-    pen.fillInside(band, shapes::rect(cx - w / 2, cy - h / 2 + 6, w, 4),
-                   palette::white.withAlpha(0.6));
-}
-
 Canvas shareBackdrop()
 {
     Canvas canvas(shareWidth, shareHeight);
@@ -282,7 +253,8 @@ Canvas shareBackdrop()
     pen.fill(shapes::roundedRect(faceX + 14, 334, faceW - 28, 112, 30),
              palette::pinkPale.withAlpha(0.75));
 
-    drawRibbon(pen, shareWidth / 2.0, 40, 430, 58);
+    drawRibbon(pen, shareWidth / 2.0, 40, 430, 58, Tone::of(palette::sky, 0.2),
+               Tone::of(palette::skyDeep, 0.2));
     TextStyle title = TextStyle::label(32, palette::skyDeep);
     title.shadow = palette::outline.withAlpha(0.35);
     title.shadowDy = 3;

@@ -129,32 +129,16 @@ void drawLogo(Canvas& canvas)
     const double ry = 218;
     const double rw = 470;
     const double rh = 58;
-    const Tone ribbon = Tone::of(palette::pink, 0.2);
-    const Tone tail = Tone::of(palette::pinkDeep, 0.2);
-    for (double side : {-1.0, 1.0}) {
-        const double edge = cx + side * rw / 2;
-        pen.shaded(shapes::roundedPolygon({{edge - side * 10, ry - rh / 2 + 12},
-                                           {edge + side * 62, ry - rh / 2 + 12},
-                                           {edge + side * 44, ry + 8},
-                                           {edge + side * 62, ry + rh / 2 + 12},
-                                           {edge - side * 10, ry + rh / 2 + 12}},
-                                          4),
-                   tail, 6);
-    }
-    auto band = [=](cairo_t* c) {
-        // A gentle smile-shaped band.
-        cairo_new_sub_path(c);
-        cairo_move_to(c, cx - rw / 2, ry - rh / 2);
-        cairo_curve_to(c, cx - rw / 6, ry - rh / 2 + 10, cx + rw / 6, ry - rh / 2 + 10, cx + rw / 2,
-                       ry - rh / 2);
-        cairo_line_to(c, cx + rw / 2, ry + rh / 2);
-        cairo_curve_to(c, cx + rw / 6, ry + rh / 2 + 10, cx - rw / 6, ry + rh / 2 + 10, cx - rw / 2,
-                       ry + rh / 2);
-        cairo_close_path(c);
-    };
-    pen.shaded(band, ribbon, 8);
-    pen.fillInside(band, shapes::rect(cx - rw / 2, ry - rh / 2 + 6, rw, 3),
-                   palette::white.withAlpha(0.55));
+    RibbonShape shape;
+    shape.tailReach = 62;
+    shape.tailNotch = 44;
+    shape.tailTuck = 10;
+    shape.notchRise = 8;
+    shape.sag = 10;
+    shape.shineHeight = 3;
+    shape.shineAlpha = 0.55;
+    drawRibbon(pen, cx, ry, rw, rh, Tone::of(palette::pink, 0.2), Tone::of(palette::pinkDeep, 0.2),
+               shape);
     TextStyle title = TextStyle::label(38, palette::pinkDeep);
     title.weight = FontWeight::Black;
     title.outlineWidth = 5;
