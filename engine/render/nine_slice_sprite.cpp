@@ -162,13 +162,9 @@ void NineSliceSprite::draw(Renderer& renderer, const AffineTransform& nodeToWorl
         }
         Vec2 bl, br, tl, tr;
         m_frame->texCoordsFor(source, bl, br, tl, tr);
-        const Rect& d = patch.destination;
-        Quad quad;
-        quad.bottomLeft = {nodeToWorld.apply({d.getMinX(), d.getMinY()}), bl, color};
-        quad.bottomRight = {nodeToWorld.apply({d.getMaxX(), d.getMinY()}), br, color};
-        quad.topLeft = {nodeToWorld.apply({d.getMinX(), d.getMaxY()}), tl, color};
-        quad.topRight = {nodeToWorld.apply({d.getMaxX(), d.getMaxY()}), tr, color};
-        renderer.drawQuad(m_frame->getTexture(), quad, m_blend);
+        renderer.drawQuad(m_frame->getTexture(),
+                          Quad::fromRect(nodeToWorld, patch.destination, bl, br, tl, tr, color),
+                          m_blend);
     }
 }
 

@@ -47,6 +47,17 @@ struct Quad {
     QuadVertex bottomRight;
     QuadVertex topLeft;
     QuadVertex topRight;
+
+    // The rectangle `box` of a node's content space mapped into the world, its corners taking
+    // the given texture coordinates, all in one colour.
+    static Quad fromRect(const AffineTransform& nodeToWorld, const Rect& box, Vec2 uvBottomLeft,
+                         Vec2 uvBottomRight, Vec2 uvTopLeft, Vec2 uvTopRight, Color4B color)
+    {
+        return {{nodeToWorld.apply({box.getMinX(), box.getMinY()}), uvBottomLeft, color},
+                {nodeToWorld.apply({box.getMaxX(), box.getMinY()}), uvBottomRight, color},
+                {nodeToWorld.apply({box.getMinX(), box.getMaxY()}), uvTopLeft, color},
+                {nodeToWorld.apply({box.getMaxX(), box.getMaxY()}), uvTopRight, color}};
+    }
 };
 
 // A frame read back from the renderer: width * height * 4 bytes, RGBA, rows from the top.

@@ -168,10 +168,7 @@ bool Sprite::computeQuad(const AffineTransform& nodeToWorld, Color4B color, Quad
         std::swap(bl, tl);
         std::swap(br, tr);
     }
-    out.bottomLeft = {nodeToWorld.apply({box.getMinX(), box.getMinY()}), bl, color};
-    out.bottomRight = {nodeToWorld.apply({box.getMaxX(), box.getMinY()}), br, color};
-    out.topLeft = {nodeToWorld.apply({box.getMinX(), box.getMaxY()}), tl, color};
-    out.topRight = {nodeToWorld.apply({box.getMaxX(), box.getMaxY()}), tr, color};
+    out = Quad::fromRect(nodeToWorld, box, bl, br, tl, tr, color);
     return true;
 }
 

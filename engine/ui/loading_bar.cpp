@@ -102,14 +102,10 @@ void LoadingBar::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     }
     Vec2 bl, br, tl, tr;
     m_frame->texCoordsFor(part, bl, br, tl, tr);
-    const Rect d = getShownContentRect();
     const Color4B color(getDisplayedColor(), opacity);
-    Quad quad;
-    quad.bottomLeft = {nodeToWorld.apply({d.getMinX(), d.getMinY()}), bl, color};
-    quad.bottomRight = {nodeToWorld.apply({d.getMaxX(), d.getMinY()}), br, color};
-    quad.topLeft = {nodeToWorld.apply({d.getMinX(), d.getMaxY()}), tl, color};
-    quad.topRight = {nodeToWorld.apply({d.getMaxX(), d.getMaxY()}), tr, color};
-    renderer.drawQuad(m_frame->getTexture(), quad, m_blend);
+    renderer.drawQuad(m_frame->getTexture(),
+                      Quad::fromRect(nodeToWorld, getShownContentRect(), bl, br, tl, tr, color),
+                      m_blend);
 }
 
 }  // namespace engine
