@@ -42,24 +42,9 @@ protected:
         m_renderer.reset();
     }
 
-    // Draws `frames` frames and keeps the last one as build/test-output/<name>.png.
     engine::Image draw(const std::string& name, int frames)
     {
-        engine::Director* director = engine::Director::getInstance();
-        std::optional<engine::Image> image;
-        for (int i = 0; i < frames; ++i) {
-            m_renderer->setViewFromDirector();
-            m_renderer->beginFrame();
-            director->drawScene(m_renderer.get(), 1.0f / 60.0f);
-            if (i + 1 == frames) {
-                EXPECT_TRUE(m_renderer->saveScreenshot(std::string(PLIMBO_BINARY_DIR) +
-                                                       "/test-output/" + name + ".png"));
-                image = m_renderer->readPixels();
-            }
-            m_renderer->endFrame();
-        }
-        EXPECT_TRUE(image);
-        return image.value_or(engine::Image{});
+        return dialog_test::drawFramesAndKeep(*m_renderer, frames, name);
     }
 
     static Color4B at(const engine::Image& image, Vec2 world)

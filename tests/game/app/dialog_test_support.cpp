@@ -1,5 +1,7 @@
 #include "tests/game/app/dialog_test_support.hpp"
 
+#include <optional>
+
 #include "engine/layout/layout_reader.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
@@ -10,6 +12,25 @@
 #include "host/bridge/host_class.hpp"
 
 namespace dialog_test {
+
+engine::Image drawFramesAndKeep(engine::Renderer& renderer, int frames, const std::string& name)
+{
+    engine::Director* director = engine::Director::getInstance();
+    std::optional<engine::Image> image;
+    for (int i = 0; i < frames; ++i) {
+        renderer.setViewFromDirector();
+        renderer.beginFrame();
+        director->drawScene(&renderer, 1.0f / 60.0f);
+        if (i + 1 == frames) {
+            EXPECT_TRUE(renderer.saveScreenshot(std::string(PLIMBO_BINARY_DIR) + "/test-output/" +
+                                                name + ".png"));
+            image = renderer.readPixels();
+        }
+        renderer.endFrame();
+    }
+    EXPECT_TRUE(image);
+    return image.value_or(engine::Image{});
+}
 
 namespace {
 

@@ -10,10 +10,16 @@
 #include "engine/core/director.hpp"
 #include "engine/event/event_dispatcher.hpp"
 #include "engine/math/geometry.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/scene/node.hpp"
 #include "engine/scene/scene.hpp"
 
 namespace dialog_test {
+
+// Draws `frames` frames of 1/60 s through the director and keeps the last one as
+// build/test-output/<name>.png; returns that frame (empty, with a failure, when it could not be
+// read back).
+engine::Image drawFramesAndKeep(engine::Renderer& renderer, int frames, const std::string& name);
 
 // One analytics event as the host heard it.
 struct AnalyticsEvent {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app_test_support.hpp"
+#include "dialog_test_support.hpp"
 #include "engine/core/director.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/render/renderer.hpp"
@@ -44,24 +45,9 @@ protected:
         m_renderer.reset();
     }
 
-    // Draws `frames` frames of 1/60 s and keeps the last one as build/test-output/<name>.png.
     engine::Image draw(const std::string& name, int frames)
     {
-        engine::Director* director = engine::Director::getInstance();
-        std::optional<engine::Image> image;
-        for (int i = 0; i < frames; ++i) {
-            m_renderer->setViewFromDirector();
-            m_renderer->beginFrame();
-            director->drawScene(m_renderer.get(), 1.0f / 60.0f);
-            if (i + 1 == frames) {
-                EXPECT_TRUE(m_renderer->saveScreenshot(std::string(PLIMBO_BINARY_DIR) +
-                                                       "/test-output/" + name + ".png"));
-                image = m_renderer->readPixels();
-            }
-            m_renderer->endFrame();
-        }
-        EXPECT_TRUE(image);
-        return image.value_or(engine::Image{});
+        return dialog_test::drawFramesAndKeep(*m_renderer, frames, name);
     }
 
     // Pixels inside the node's box (world points, one pixel per point) that pass `test`.
