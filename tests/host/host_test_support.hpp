@@ -5,6 +5,7 @@
 
 #include "host/bridge/host_class.hpp"
 #include "host/desktop/process_launcher.hpp"
+#include "tests/support/text_files.hpp"
 
 namespace host_test {
 
@@ -25,11 +26,9 @@ private:
 };
 
 std::string readFile(const std::string& fullPath);
-// The lines of a file without their line breaks; empty when the file is missing.
-std::vector<std::string> readLines(const std::string& fullPath);
+using test_support::readLines;
 bool fileExists(const std::string& fullPath);
-// True for the 36-character text of a version-4, variant-1 UUID in lower case.
-bool isVersion4UuidText(const std::string& text);
+using test_support::isVersion4UuidText;
 
 // Remembers every argument vector instead of starting anything.
 class RecordingLauncher : public host::ProcessLauncher {

@@ -7,6 +7,7 @@
 
 #include "host/bridge/host_class.hpp"
 #include "host/desktop/process_launcher.hpp"
+#include "tests/support/text_files.hpp"
 
 namespace platform_test {
 
@@ -53,8 +54,7 @@ public:
     std::vector<std::vector<std::string>> launched;
 };
 
-std::vector<std::string> readLines(const std::string& fullPath);
-// True for the 36-character text of a version-4, variant-1 UUID in lower case.
-bool isVersion4UuidText(const std::string& text);
+using test_support::isVersion4UuidText;
+using test_support::readLines;
 
 }  // namespace platform_test
