@@ -105,7 +105,7 @@ void EngineSprites(benchmark::State& state)
         state.SkipWithError("no renderer");
         return;
     }
-    engine::Director::resetInstanceForTests();
+    engine::Director::destroyInstance();
     auto* director = engine::Director::getInstance();
     director->setFrameSize(kWidth, kHeight);
     director->setDesignResolutionSize(kWidth, kHeight);
@@ -133,7 +133,7 @@ void EngineSprites(benchmark::State& state)
     }
     state.counters["geometry_calls"] = renderer->getGeometryCallCount();
     state.SetLabel(renderer->getDriverName());
-    engine::Director::resetInstanceForTests();
+    engine::Director::destroyInstance();
 }
 
 void RawSdlQuads(benchmark::State& state)
@@ -192,7 +192,7 @@ void RawSdlQuads(benchmark::State& state)
 
 void RunningActions(benchmark::State& state)
 {
-    engine::Director::resetInstanceForTests();
+    engine::Director::destroyInstance();
     auto* director = engine::Director::getInstance();
     auto scene = engine::Scene::create();
     director->runWithScene(scene);
@@ -207,7 +207,7 @@ void RunningActions(benchmark::State& state)
     for (auto _ : state) {
         director->drawScene(nullptr, kDt);
     }
-    engine::Director::resetInstanceForTests();
+    engine::Director::destroyInstance();
 }
 
 }  // namespace

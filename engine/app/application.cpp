@@ -282,7 +282,7 @@ int Application::run(ApplicationDelegate& delegate)
         }
     }
 
-    Director::resetInstanceForTests();
+    Director::destroyInstance();
     AudioEngine::end();
     closeWindow();
     m_delegate = nullptr;

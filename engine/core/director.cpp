@@ -50,7 +50,7 @@ Director* Director::peekInstance()
     return s_instance;
 }
 
-void Director::resetInstanceForTests()
+void Director::destroyInstance()
 {
     if (s_instance != nullptr) {
         s_instance->teardown();

@@ -37,8 +37,11 @@ public:
     // The instance if one exists, without making one (for destructors at teardown).
     static Director* peekInstance();
     // Tears down the scenes (exit and cleanup), actions, schedules and listeners and forgets the
-    // instance; the next getInstance() makes a fresh one.
-    static void resetInstanceForTests();
+    // instance; the next getInstance() makes a fresh one. The program calls it when its main loop
+    // ends.
+    static void destroyInstance();
+    // The same, for tests that want a fresh director.
+    static void resetInstanceForTests() { destroyInstance(); }
 
     // Null only while the director is being torn down.
     Scheduler* getScheduler() const;
