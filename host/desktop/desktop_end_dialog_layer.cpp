@@ -5,7 +5,9 @@
 #include "engine/event/event_dispatcher.hpp"
 #include "engine/event/event_listener_keyboard.hpp"
 #include "engine/event/event_listener_touch_one_by_one.hpp"
+#include "engine/platform/file_utils.hpp"
 #include "engine/render/label.hpp"
+#include "engine/render/nine_slice_sprite.hpp"
 #include "engine/scene/layer_color.hpp"
 #include "engine/ui/button.hpp"
 
@@ -20,7 +22,16 @@ constexpr engine::Color4B kPrimary{232, 84, 136, 255};
 constexpr engine::Color4B kPrimaryPressed{188, 56, 104, 255};
 constexpr engine::Color4B kSecondary{226, 218, 222, 255};
 constexpr engine::Color4B kSecondaryPressed{190, 178, 184, 255};
-constexpr float kBorder = 4.0f;            // points around the panel
+constexpr float kBorder = 4.0f;  // points around the panel
+// The game's own dialog pictures, when the content has them; plain boxes stand in otherwise.
+constexpr const char* kPanelPicture = "dialog.png";
+constexpr const char* kPrimaryPicture = "btn_positive.png";
+constexpr const char* kSecondaryPicture = "btn_negative.png";
+
+bool pictureExists(const char* name)
+{
+    return engine::FileUtils::getInstance()->isFileExist(name);
+}
 constexpr float kMessageFontSize = 36.0f;  // points
 constexpr float kButtonFontSize = 30.0f;
 
@@ -86,20 +97,19 @@ bool DesktopEndDialogLayer::init(std::function<void()> onFinish, std::function<v
     const engine::Vec2 centre{origin.x + visible.width * 0.5f, origin.y + visible.height * 0.5f};
 
     auto dim = engine::LayerColor::create(kDim);
-    auto border = engine::LayerColor::create(kPanelBorder, kPanelWidth + 2 * kBorder,
-                                             kPanelHeight + 2 * kBorder);
-    auto panel = engine::LayerColor::create(kPanel, kPanelWidth, kPanelHeight);
+    auto panel = engine::Node::create();
     auto message =
         engine::Label::createWithTTF(kMessage, engine::Label::kDefaultFontFile, kMessageFontSize);
-    if (!dim || !border || !panel || !message) {
+    if (!dim || !panel || !message) {
         return false;
     }
     addChild(dim.get());
-    border->setPosition(centre.x - kPanelWidth * 0.5f - kBorder,
-                        centre.y - kPanelHeight * 0.5f - kBorder);
-    addChild(border.get());
+    panel->setContentSize({kPanelWidth, kPanelHeight});
     panel->setPosition(centre.x - kPanelWidth * 0.5f, centre.y - kPanelHeight * 0.5f);
     addChild(panel.get());
+    if (!addPanelFace(*panel)) {
+        return false;
+    }
     message->setTextColor(kMessageColour);
     message->setPosition(kPanelWidth * 0.5f, kPanelHeight * 0.66f);
     panel->addChild(message.get());
@@ -145,19 +155,58 @@ bool DesktopEndDialogLayer::init(std::function<void()> onFinish, std::function<v
 engine::RefPtr<engine::Button> DesktopEndDialogLayer::makeButton(const char* title, bool primary,
                                                                  float x, float y)
 {
-    auto button = engine::makeRef<BoxButton>([primary](BoxButton& b) {
-        return b.initBox(primary ? kPrimary : kSecondary,
-                         primary ? kPrimaryPressed : kSecondaryPressed,
-                         {kButtonWidth, kButtonHeight});
-    });
+    const char* picture = primary ? kPrimaryPicture : kSecondaryPicture;
+    engine::RefPtr<engine::Button> button;
+    bool onPicture = false;
+    if (pictureExists(picture)) {
+        button = engine::Button::create(picture);
+        if (button) {
+            button->setNineSliceEnabled(true);
+            button->setContentSize({kButtonWidth, kButtonHeight});
+            button->setPressZoomEnabled(true);
+            button->setZoomScale(0.05f);
+            onPicture = true;
+        }
+    }
+    if (!button) {
+        button = engine::makeRef<BoxButton>([primary](BoxButton& b) {
+            return b.initBox(primary ? kPrimary : kSecondary,
+                             primary ? kPrimaryPressed : kSecondaryPressed,
+                             {kButtonWidth, kButtonHeight});
+        });
+    }
     if (!button) {
         return nullptr;
     }
     button->setTitleText(title);
     button->setTitleFontSize(kButtonFontSize);
-    button->setTitleColor(primary ? engine::Color3B{255, 255, 255} : engine::Color3B{72, 48, 60});
+    // White reads on both coloured pictures; the pale box wants the dark text.
+    button->setTitleColor(primary || onPicture ? engine::Color3B{255, 255, 255}
+                                               : engine::Color3B{72, 48, 60});
     button->setPosition(x, y);
     return button;
+}
+
+bool DesktopEndDialogLayer::addPanelFace(engine::Node& panel)
+{
+    if (pictureExists(kPanelPicture)) {
+        if (auto face = engine::NineSliceSprite::create(kPanelPicture)) {
+            face->setContentSize({kPanelWidth, kPanelHeight});
+            face->setPosition(kPanelWidth * 0.5f, kPanelHeight * 0.5f);
+            panel.addChild(face.get(), -1);
+            return true;
+        }
+    }
+    auto border = engine::LayerColor::create(kPanelBorder, kPanelWidth + 2 * kBorder,
+                                             kPanelHeight + 2 * kBorder);
+    auto face = engine::LayerColor::create(kPanel, kPanelWidth, kPanelHeight);
+    if (!border || !face) {
+        return false;
+    }
+    border->setPosition(-kBorder, -kBorder);
+    panel.addChild(border.get(), -2);
+    panel.addChild(face.get(), -1);
+    return true;
 }
 
 void DesktopEndDialogLayer::finish()

@@ -47,6 +47,9 @@ public:
     DesktopEndDialogLayer() = default;
 
 private:
+    // The panel's picture (the game's stretchable dialog panel, else a bordered box), under the
+    // panel's children.
+    static bool addPanelFace(engine::Node& panel);
     static engine::RefPtr<engine::Button> makeButton(const char* title, bool primary, float x,
                                                      float y);
     void answer(const std::function<void()>& callback);

@@ -380,19 +380,19 @@ TEST(Startup, ScreenshotsOfTheCurtainAndOfTheClosingDialogOverIt)
     EXPECT_GT(half.at(200, 320).r, 150);
     EXPECT_LT(half.at(900, 320).r + half.at(900, 320).g + half.at(900, 320).b, 30);
 
-    // The dialog: the curtain dimmed around it, the light panel, the two buttons' faces.
+    // The dialog: the curtain dimmed around it, the light panel, the two buttons' faces in the
+    // game's dialog pictures (sky blue for cancel, pink for quitting).
     const SDL_Color dimmed = dialog.at(100, 320);
     const SDL_Color bright = curtain.at(100, 320);
     EXPECT_LT(dimmed.r, bright.r * 0.7);
     EXPECT_GT(dimmed.r, 20);
-    const SDL_Color panel = dialog.at(568, 185);
+    const SDL_Color panel = dialog.at(568, 215);
     EXPECT_GT(panel.r + panel.g + panel.b, 720);
     const SDL_Color cancel = dialog.at(310, 244);
-    EXPECT_NEAR(cancel.r, 226, 6);
-    EXPECT_NEAR(cancel.g, 218, 6);
+    EXPECT_GT(cancel.b, cancel.r + 100);
     const SDL_Color finish = dialog.at(606, 244);
-    EXPECT_NEAR(finish.r, 232, 6);
-    EXPECT_NEAR(finish.g, 84, 6);
+    EXPECT_GT(finish.r, finish.g + 100);
+    EXPECT_GT(finish.r, finish.b + 50);
 }
 
 }  // namespace
