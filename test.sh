@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 ./scripts/setup
 build=${PLIMBO_BUILD_DIR:-build}
 asan_build=${PLIMBO_ASAN_BUILD_DIR:-build-asan}
-jobs=$(nproc)
+jobs=${PLIMBO_JOBS:-$(nproc)}  # PLIMBO_JOBS caps parallel compiles and tests on a shared machine
 
 echo "== fuzz tests under AddressSanitizer"
 cmake -S . -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIMBO_SANITIZE=ON \
