@@ -72,9 +72,9 @@ bool AdManager::parse(const std::string& text)
         int& total;
     };
     const Kind kinds[] = {
-        {kKeyBanner, bannerAds, bannerTotal},
-        {kKeyInterstitial, interstitialAds, interstitialTotal},
-        {kKeyMovie, movieAds, movieTotal},
+        {kKeyBanner, m_bannerAds, m_bannerTotal},
+        {kKeyInterstitial, m_interstitialAds, m_interstitialTotal},
+        {kKeyMovie, m_movieAds, m_movieTotal},
     };
     for (const auto& kind : kinds) {
         const auto it = doc.FindMember(kind.key);
@@ -103,5 +103,5 @@ std::string AdManager::choiceAd(int total, const std::vector<AdInfo>& list)
 
 std::string AdManager::choiceInterstitialAd() const
 {
-    return choiceAd(interstitialTotal, interstitialAds);
+    return choiceAd(m_interstitialTotal, m_interstitialAds);
 }

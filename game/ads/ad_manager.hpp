@@ -33,18 +33,18 @@ public:
     static std::string choiceAd(int total, const std::vector<AdInfo>& list);
     std::string choiceInterstitialAd() const;
 
-    const std::vector<AdInfo>& getBannerAds() const { return bannerAds; }
-    int getBannerTotal() const { return bannerTotal; }
-    const std::vector<AdInfo>& getInterstitialAds() const { return interstitialAds; }
-    int getInterstitialTotal() const { return interstitialTotal; }
-    const std::vector<AdInfo>& getMovieAds() const { return movieAds; }
-    int getMovieTotal() const { return movieTotal; }
+    const std::vector<AdInfo>& getBannerAds() const { return m_bannerAds; }
+    int getBannerTotal() const { return m_bannerTotal; }
+    const std::vector<AdInfo>& getInterstitialAds() const { return m_interstitialAds; }
+    int getInterstitialTotal() const { return m_interstitialTotal; }
+    const std::vector<AdInfo>& getMovieAds() const { return m_movieAds; }
+    int getMovieTotal() const { return m_movieTotal; }
 
 private:
-    std::vector<AdInfo> bannerAds;
-    int bannerTotal = 0;
-    std::vector<AdInfo> interstitialAds;
-    int interstitialTotal = 0;
-    std::vector<AdInfo> movieAds;
-    int movieTotal = 0;
+    std::vector<AdInfo> m_bannerAds;
+    int m_bannerTotal = 0;
+    std::vector<AdInfo> m_interstitialAds;
+    int m_interstitialTotal = 0;
+    std::vector<AdInfo> m_movieAds;
+    int m_movieTotal = 0;
 };

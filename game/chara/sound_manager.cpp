@@ -52,15 +52,15 @@ void SoundManager::resetInstanceForTests()
 {
     auto& slot = instanceSlot();
     if (slot) {
-        AudioEngine::setFinishCallback(slot->itemSeId, nullptr);
+        AudioEngine::setFinishCallback(slot->m_itemSeId, nullptr);
     }
     slot.reset();
 }
 
 bool SoundManager::refreshSoundOn()
 {
-    soundOn = UDManager::getInstance()->getPlaySoundFlag();
-    return soundOn;
+    m_soundOn = UDManager::getInstance()->getPlaySoundFlag();
+    return m_soundOn;
 }
 
 void SoundManager::preLoad()
@@ -76,28 +76,28 @@ void SoundManager::playBGM(const std::string& name, bool loop)
     if (!refreshSoundOn()) {
         return;
     }
-    if (name == bgmName) {
+    if (name == m_bgmName) {
         return;  // the track keeps playing where it is
     }
-    if (!bgmName.empty()) {
+    if (!m_bgmName.empty()) {
         stopBGM();
     }
-    bgmId = AudioEngine::play2d(name, loop, 1.0f);
-    AudioEngine::setVolume(bgmId, kStartVolume);
-    bgmName = name;
+    m_bgmId = AudioEngine::play2d(name, loop, 1.0f);
+    AudioEngine::setVolume(m_bgmId, kStartVolume);
+    m_bgmName = name;
 }
 
 void SoundManager::stopBGM()
 {
     refreshSoundOn();
-    bgmName.clear();
-    AudioEngine::stop(bgmId);
+    m_bgmName.clear();
+    AudioEngine::stop(m_bgmId);
 }
 
 void SoundManager::pauseBGM()
 {
     refreshSoundOn();
-    AudioEngine::pause(bgmId);
+    AudioEngine::pause(m_bgmId);
 }
 
 void SoundManager::resumeBGM()
@@ -107,8 +107,8 @@ void SoundManager::resumeBGM()
     if (!refreshSoundOn()) {
         return;
     }
-    AudioEngine::resume(bgmId);
-    AudioEngine::setVolume(bgmId, kFullVolume);
+    AudioEngine::resume(m_bgmId);
+    AudioEngine::setVolume(m_bgmId, kFullVolume);
 }
 
 unsigned SoundManager::fadeSteps(float seconds)
@@ -120,22 +120,22 @@ unsigned SoundManager::fadeSteps(float seconds)
 
 void SoundManager::fadeInStep(float amount)
 {
-    if (!soundOn) {
+    if (!m_soundOn) {
         return;
     }
-    const float volume = AudioEngine::getVolume(bgmId);
+    const float volume = AudioEngine::getVolume(m_bgmId);
     if (volume < kFullVolume) {
-        AudioEngine::setVolume(bgmId, std::min(volume + amount, kFullVolume));
+        AudioEngine::setVolume(m_bgmId, std::min(volume + amount, kFullVolume));
     }
 }
 
 void SoundManager::fadeOutStep(float amount)
 {
-    if (!soundOn) {
+    if (!m_soundOn) {
         return;
     }
-    const float volume = AudioEngine::getVolume(bgmId);
-    AudioEngine::setVolume(bgmId, volume > 0.0f ? std::max(volume - amount, 0.0f) : 0.0f);
+    const float volume = AudioEngine::getVolume(m_bgmId);
+    AudioEngine::setVolume(m_bgmId, volume > 0.0f ? std::max(volume - amount, 0.0f) : 0.0f);
 }
 
 engine::RefPtr<engine::FiniteTimeAction> SoundManager::getFadeInVolumeOfBGM(float seconds)
@@ -176,45 +176,45 @@ void SoundManager::playSE(const std::string& name, float volume)
 
 void SoundManager::playItemSE()
 {
-    if (!soundOn) {
+    if (!m_soundOn) {
         return;
     }
-    const AudioState state = AudioEngine::getState(itemSeId);
+    const AudioState state = AudioEngine::getState(m_itemSeId);
     if (state != AudioState::Playing && state != AudioState::Initialising) {
         // The last sound has ended: the series starts again.
-        itemSeId = AudioEngine::kInvalidAudioId;
-        itemSeIndex = 0;
+        m_itemSeId = AudioEngine::kInvalidAudioId;
+        m_itemSeIndex = 0;
     }
     // A girl right behind the last one (within the window of its sound) adds no sound; one in
     // the same frame (nothing played yet) does.
-    const float played = AudioEngine::getCurrentTime(itemSeId);
+    const float played = AudioEngine::getCurrentTime(m_itemSeId);
     if (played > 0.0f && played <= kItemSeWindow) {
         return;
     }
-    if (AudioEngine::getState(itemSeId) == AudioState::Initialising) {
+    if (AudioEngine::getState(m_itemSeId) == AudioState::Initialising) {
         return;
     }
-    AudioEngine::setFinishCallback(itemSeId, nullptr);
-    itemSeIndex = std::min(itemSeIndex, int(girlGetSounds.size()) - 1);
-    itemSeId = AudioEngine::play2d(girlGetSounds[std::size_t(itemSeIndex)], false, 1.0f);
+    AudioEngine::setFinishCallback(m_itemSeId, nullptr);
+    m_itemSeIndex = std::min(m_itemSeIndex, int(m_girlGetSounds.size()) - 1);
+    m_itemSeId = AudioEngine::play2d(m_girlGetSounds[std::size_t(m_itemSeIndex)], false, 1.0f);
     AudioEngine::setFinishCallback(
-        itemSeId, [](int, const std::string&) { SoundManager::getInstance()->stopItemSE(); });
-    AudioEngine::setVolume(itemSeId, 0.5f + 0.05f * float(itemSeIndex));
-    ++itemSeIndex;
+        m_itemSeId, [](int, const std::string&) { SoundManager::getInstance()->stopItemSE(); });
+    AudioEngine::setVolume(m_itemSeId, 0.5f + 0.05f * float(m_itemSeIndex));
+    ++m_itemSeIndex;
 }
 
 void SoundManager::stopItemSE()
 {
-    itemSeIndex = 0;
-    itemSeId = AudioEngine::kInvalidAudioId;
+    m_itemSeIndex = 0;
+    m_itemSeId = AudioEngine::kInvalidAudioId;
 }
 
 void SoundManager::soundOnOffChange()
 {
     UDManager* ud = UDManager::getInstance();
     ud->setPlaySoundFlag(!ud->getPlaySoundFlag());
-    soundOn = ud->getPlaySoundFlag();
-    if (soundOn) {
+    m_soundOn = ud->getPlaySoundFlag();
+    if (m_soundOn) {
         resumeBGM();
     } else {
         pauseBGM();

@@ -106,27 +106,27 @@ public:
     // Flips the saved sound switch; resumes the music when it comes on, pauses it when off.
     void soundOnOffChange();
 
-    int getBgmId() const { return bgmId; }
-    const std::string& getBgmName() const { return bgmName; }
-    bool isSoundOn() const { return soundOn; }
-    int getItemSeId() const { return itemSeId; }
-    int getItemSeIndex() const { return itemSeIndex; }
+    int getBgmId() const { return m_bgmId; }
+    const std::string& getBgmName() const { return m_bgmName; }
+    bool isSoundOn() const { return m_soundOn; }
+    int getItemSeId() const { return m_itemSeId; }
+    int getItemSeIndex() const { return m_itemSeIndex; }
 
     SoundManager() = default;
 
 private:
-    // Reads the saved switch into soundOn and returns it.
+    // Reads the saved switch into m_soundOn and returns it.
     bool refreshSoundOn();
     void fadeInStep(float amount);
     void fadeOutStep(float amount);
     static unsigned fadeSteps(float seconds);
 
-    int bgmId = -1;
-    std::array<std::string, 5> girlGetSounds = {kGirlGetSounds[0], kGirlGetSounds[1],
-                                                kGirlGetSounds[2], kGirlGetSounds[3],
-                                                kGirlGetSounds[4]};
-    std::string bgmName;
-    bool soundOn = true;
-    int itemSeIndex = 0;
-    int itemSeId = -1;
+    int m_bgmId = -1;
+    std::array<std::string, 5> m_girlGetSounds = {kGirlGetSounds[0], kGirlGetSounds[1],
+                                                  kGirlGetSounds[2], kGirlGetSounds[3],
+                                                  kGirlGetSounds[4]};
+    std::string m_bgmName;
+    bool m_soundOn = true;
+    int m_itemSeIndex = 0;
+    int m_itemSeId = -1;
 };

@@ -183,22 +183,22 @@ bool AppInfo::parseJson(const std::string& text)
     }
     if (const auto it = doc.FindMember(kKeyAdInterstitialShowCount);
         it != doc.MemberEnd() && it->value.IsInt()) {
-        adInterstitialShowCount = it->value.GetInt();
+        m_adInterstitialShowCount = it->value.GetInt();
     }
     if (const auto it = doc.FindMember(kKeyAdMovieShowCount);
         it != doc.MemberEnd() && it->value.IsInt()) {
-        adMovieShowCount = it->value.GetInt();
+        m_adMovieShowCount = it->value.GetInt();
     }
     // "exp_table" (and "camouflage", "metaps_analytics", "share") may be present; the game
     // does not use them.
     if (const auto it = doc.FindMember(kKeyLevelupMoneys); it != doc.MemberEnd()) {
         if (const auto prices = readPriceList(it->value)) {
-            levelupMoneys.insert(levelupMoneys.end(), prices->begin(), prices->end());
+            m_levelupMoneys.insert(m_levelupMoneys.end(), prices->begin(), prices->end());
         }
     }
     if (const auto it = doc.FindMember(kKeyLevelupJumpMoneys); it != doc.MemberEnd()) {
         if (const auto prices = readPriceList(it->value)) {
-            levelupJumpMoneys.insert(levelupJumpMoneys.end(), prices->begin(), prices->end());
+            m_levelupJumpMoneys.insert(m_levelupJumpMoneys.end(), prices->begin(), prices->end());
         }
     }
     return true;
@@ -228,7 +228,7 @@ int AppInfo::parseGirlsInfo(const std::string& text)
         if (!girl) {
             continue;
         }
-        girls.push_back(std::make_unique<GirlInfo>(std::move(*girl)));
+        m_girls.push_back(std::make_unique<GirlInfo>(std::move(*girl)));
         ++added;
     }
     return added;
@@ -238,7 +238,7 @@ int AppInfo::parseGirlsInfo(const std::string& text)
 
 const GirlInfo* AppInfo::getGirlInfo(int stageId, int subId) const
 {
-    for (const auto& girl : girls) {
+    for (const auto& girl : m_girls) {
         if (girl->stageId == stageId && girl->subId == subId) {
             return girl.get();
         }
@@ -250,7 +250,7 @@ const GirlInfo* AppInfo::getGirlInfo(int stageId, int subId) const
 
 const StageInfo* AppInfo::findStage(int stageId) const
 {
-    for (const auto& stage : stages) {
+    for (const auto& stage : m_stages) {
         if (stage.id == stageId) {
             return &stage;
         }
@@ -260,7 +260,7 @@ const StageInfo* AppInfo::findStage(int stageId) const
 
 int AppInfo::getStageCount() const
 {
-    return static_cast<int>(stages.size());
+    return static_cast<int>(m_stages.size());
 }
 
 int AppInfo::getSubStageCount(int stageId) const
@@ -271,8 +271,8 @@ int AppInfo::getSubStageCount(int stageId) const
 
 int AppInfo::getStageInfoIndex(int stageId) const
 {
-    for (size_t i = 0; i < stages.size(); ++i) {
-        if (stages[i].id == stageId) {
+    for (size_t i = 0; i < m_stages.size(); ++i) {
+        if (m_stages[i].id == stageId) {
             return static_cast<int>(i);
         }
     }
@@ -281,7 +281,7 @@ int AppInfo::getStageInfoIndex(int stageId) const
 
 const StageInfo& AppInfo::getStageInfo(int stageId) const
 {
-    return stages[static_cast<size_t>(getStageInfoIndex(stageId))];
+    return m_stages[static_cast<size_t>(getStageInfoIndex(stageId))];
 }
 
 SubStageInfo AppInfo::getSubStageInfo(int stageId, int subId) const
@@ -332,7 +332,7 @@ int AppInfo::getNewestStageId() const
 {
     UDManager* ud = UDManager::getInstance();
     int newest = 1;
-    for (const auto& stage : stages) {
+    for (const auto& stage : m_stages) {
         if (ud->getReleaseStageFlag(stage.id, 1)) {
             newest = stage.id;
         }
@@ -388,7 +388,7 @@ int AppInfo::getNextSubStageId(int stageId, int subId) const
 double AppInfo::getLevelupMoney(ParamType type) const
 {
     const PowerUp p = powerUpOf(type);
-    const auto& list = type == ParamType::Jump ? levelupJumpMoneys : levelupMoneys;
+    const auto& list = type == ParamType::Jump ? m_levelupJumpMoneys : m_levelupMoneys;
     if (list.empty()) {
         return kUnavailablePrice;
     }
@@ -399,14 +399,14 @@ double AppInfo::getLevelupMoney(ParamType type) const
 double AppInfo::getLevelupDiamond(ParamType type) const
 {
     const PowerUp p = powerUpOf(type);
-    const auto& table = type == ParamType::Jump ? levelupJumpDiamonds : levelupDiamonds;
+    const auto& table = type == ParamType::Jump ? m_levelupJumpDiamonds : m_levelupDiamonds;
     const float price = static_cast<float>(table[levelIndex(p.level, table.size())]);
     return static_cast<double>(p.gemFactor * price);
 }
 
 float AppInfo::calcHeartBounsRate(int coinLevel) const
 {
-    return getTableValue(heartBonusRateTable, coinLevel);
+    return getTableValue(m_heartBonusRateTable, coinLevel);
 }
 
 double AppInfo::getLoginBounsMoney() const
@@ -429,26 +429,26 @@ bool AppInfo::isMovieAd() const
     if (ud->getStagePlayCount(2, 1) <= 0) {
         return false;
     }
-    return ud->getAdMovieShowCount() >= adMovieShowCount;
+    return ud->getAdMovieShowCount() >= m_adMovieShowCount;
 }
 
 // --- texts
 
 std::string AppInfo::getNotification3DayText() const
 {
-    return choiceText(notification3DayTexts);
+    return choiceText(m_notification3DayTexts);
 }
 
 std::string AppInfo::getNotification7DayText() const
 {
-    return choiceText(notification7DayTexts);
+    return choiceText(m_notification7DayTexts);
 }
 
 std::string AppInfo::getShareText() const
 {
     // The template is filled by substitution rather than printf, so no text can misread the
     // arguments.
-    std::string text = choiceText(shareTexts);
+    std::string text = choiceText(m_shareTexts);
     replaceFirst(text, "%d", std::to_string(UDManager::getInstance()->getRankingTotalGirl()));
     replaceFirst(text, "%s", AppSettings::getInstance().getString(kShareShortLinkSetting));
     return text;
@@ -510,7 +510,7 @@ float AppInfo::getTableValue(const std::vector<float>& table, int level)
 
 int AppInfo::getSmallGirlScore(int girlId) const
 {
-    const auto it = smallGirlScores.find(girlId);
-    ENGINE_ASSERT(it != smallGirlScores.end(), "a small girl without a score");
+    const auto it = m_smallGirlScores.find(girlId);
+    ENGINE_ASSERT(it != m_smallGirlScores.end(), "a small girl without a score");
     return it->second;
 }

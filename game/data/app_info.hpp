@@ -19,7 +19,7 @@
 // progress of UDManager.
 //
 // The splash screen fills the file-based values once at start-up; after that everything is
-// read-only apart from the two run-time counters (interstitialCounter, shareRewardState).
+// read-only apart from the two run-time counters (m_interstitialCounter, m_shareRewardState).
 // Main thread only.
 class AppInfo : public engine::Ref {
 public:
@@ -71,7 +71,7 @@ public:
     // The first record with that stage and sub-stage, or null.
     const GirlInfo* getGirlInfo(int stageId, int subId) const;
     // In the order read.
-    const std::vector<std::unique_ptr<GirlInfo>>& getGirls() const { return girls; }
+    const std::vector<std::unique_ptr<GirlInfo>>& getGirls() const { return m_girls; }
 
     // --- stages
 
@@ -140,46 +140,46 @@ public:
     // --- run-time counters
 
     // Screens passed since the last interstitial.
-    int getInterstitialCounter() const { return interstitialCounter; }
-    void setInterstitialCounter(int value) { interstitialCounter = value; }
+    int getInterstitialCounter() const { return m_interstitialCounter; }
+    void setInterstitialCounter(int value) { m_interstitialCounter = value; }
     // Pending reward of a share from the result screen: 0 none, 2 or 3.
-    int getShareRewardState() const { return shareRewardState; }
-    void setShareRewardState(int value) { shareRewardState = value; }
+    int getShareRewardState() const { return m_shareRewardState; }
+    void setShareRewardState(int value) { m_shareRewardState = value; }
 
     // --- the tables as they stand
 
-    const std::vector<StageInfo>& getStages() const { return stages; }
-    const std::map<int, int>& getSmallGirlScores() const { return smallGirlScores; }
+    const std::vector<StageInfo>& getStages() const { return m_stages; }
+    const std::map<int, int>& getSmallGirlScores() const { return m_smallGirlScores; }
     // The score of one small girl; an id without a score is an error of the content.
     int getSmallGirlScore(int girlId) const;
-    const std::vector<float>& getMaxStaminaTable() const { return maxStaminaTable; }
-    const std::vector<float>& getStaminaRecoveryTable() const { return staminaRecoveryTable; }
-    const std::vector<float>& getAccelerationTable() const { return accelerationTable; }
-    const std::vector<float>& getDecelerationTable() const { return decelerationTable; }
-    const std::vector<float>& getMaxSpeedRateTable() const { return maxSpeedRateTable; }
-    const std::vector<float>& getHeartBonusRateTable() const { return heartBonusRateTable; }
-    const std::vector<int>& getLevelupDiamonds() const { return levelupDiamonds; }
-    const std::vector<int>& getLevelupJumpDiamonds() const { return levelupJumpDiamonds; }
+    const std::vector<float>& getMaxStaminaTable() const { return m_maxStaminaTable; }
+    const std::vector<float>& getStaminaRecoveryTable() const { return m_staminaRecoveryTable; }
+    const std::vector<float>& getAccelerationTable() const { return m_accelerationTable; }
+    const std::vector<float>& getDecelerationTable() const { return m_decelerationTable; }
+    const std::vector<float>& getMaxSpeedRateTable() const { return m_maxSpeedRateTable; }
+    const std::vector<float>& getHeartBonusRateTable() const { return m_heartBonusRateTable; }
+    const std::vector<int>& getLevelupDiamonds() const { return m_levelupDiamonds; }
+    const std::vector<int>& getLevelupJumpDiamonds() const { return m_levelupJumpDiamonds; }
     // (title, threshold) in ascending thresholds.
     const std::vector<std::pair<std::string, int>>& getCollectionLevels() const
     {
-        return collectionLevels;
+        return m_collectionLevels;
     }
     const std::vector<std::string>& getNotification3DayTexts() const
     {
-        return notification3DayTexts;
+        return m_notification3DayTexts;
     }
     const std::vector<std::string>& getNotification7DayTexts() const
     {
-        return notification7DayTexts;
+        return m_notification7DayTexts;
     }
-    const std::vector<std::string>& getShareTexts() const { return shareTexts; }
+    const std::vector<std::string>& getShareTexts() const { return m_shareTexts; }
 
     // Configuration values; zero or empty until a configuration gives them.
-    int getAdMovieShowCount() const { return adMovieShowCount; }
-    int getAdInterstitialShowCount() const { return adInterstitialShowCount; }
-    const std::vector<double>& getLevelupMoneys() const { return levelupMoneys; }
-    const std::vector<double>& getLevelupJumpMoneys() const { return levelupJumpMoneys; }
+    int getAdMovieShowCount() const { return m_adMovieShowCount; }
+    int getAdInterstitialShowCount() const { return m_adInterstitialShowCount; }
+    const std::vector<double>& getLevelupMoneys() const { return m_levelupMoneys; }
+    const std::vector<double>& getLevelupJumpMoneys() const { return m_levelupJumpMoneys; }
 
     AppInfo();
 
@@ -196,26 +196,26 @@ private:
     int chooseWeighted(const std::map<int, int>& weights) const;
     const StageInfo* findStage(int stageId) const;
 
-    int interstitialCounter = 0;
-    int shareRewardState = 0;
-    std::vector<StageInfo> stages;
-    std::map<int, int> smallGirlScores;
-    std::vector<float> maxStaminaTable;
-    std::vector<float> staminaRecoveryTable;
-    std::vector<float> accelerationTable;
-    std::vector<float> decelerationTable;
-    std::vector<float> maxSpeedRateTable;
-    std::vector<float> heartBonusRateTable;
-    std::vector<int> levelupDiamonds;
-    std::vector<int> levelupJumpDiamonds;
-    std::vector<std::pair<std::string, int>> collectionLevels;
-    std::vector<std::string> notification3DayTexts;
-    std::vector<std::string> notification7DayTexts;
-    std::vector<std::string> shareTexts;
-    int adMovieShowCount = 0;
-    int adInterstitialShowCount = 0;
-    std::vector<double> levelupMoneys;
-    std::vector<double> levelupJumpMoneys;
+    int m_interstitialCounter = 0;
+    int m_shareRewardState = 0;
+    std::vector<StageInfo> m_stages;
+    std::map<int, int> m_smallGirlScores;
+    std::vector<float> m_maxStaminaTable;
+    std::vector<float> m_staminaRecoveryTable;
+    std::vector<float> m_accelerationTable;
+    std::vector<float> m_decelerationTable;
+    std::vector<float> m_maxSpeedRateTable;
+    std::vector<float> m_heartBonusRateTable;
+    std::vector<int> m_levelupDiamonds;
+    std::vector<int> m_levelupJumpDiamonds;
+    std::vector<std::pair<std::string, int>> m_collectionLevels;
+    std::vector<std::string> m_notification3DayTexts;
+    std::vector<std::string> m_notification7DayTexts;
+    std::vector<std::string> m_shareTexts;
+    int m_adMovieShowCount = 0;
+    int m_adInterstitialShowCount = 0;
+    std::vector<double> m_levelupMoneys;
+    std::vector<double> m_levelupJumpMoneys;
     // Owned for the life of the process: others keep pointers to the records.
-    std::vector<std::unique_ptr<GirlInfo>> girls;
+    std::vector<std::unique_ptr<GirlInfo>> m_girls;
 };

@@ -191,7 +191,7 @@ void AppInfo::initStages()
          }},
     };
 
-    stages.clear();
+    m_stages.clear();
     for (const auto& row : rows) {
         StageInfo stage;
         stage.id = row.id;
@@ -207,13 +207,13 @@ void AppInfo::initStages()
             sub.clearMessages = {subRow.clearMessage};
             stage.subStages.push_back(std::move(sub));
         }
-        stages.push_back(std::move(stage));
+        m_stages.push_back(std::move(stage));
     }
 }
 
 void AppInfo::initSmallGirlScores()
 {
-    smallGirlScores = {
+    m_smallGirlScores = {
         {1, 3},     {2, 30},    {3, 1},     {4, 7},     {5, 250},   {6, 3100},  {7, 300},
         {8, 2450},  {9, 400},   {10, 680},  {11, 1120}, {12, 2250}, {13, 700},  {14, 1280},
         {15, 110},  {16, 820},  {17, 1090}, {18, 940},  {19, 1420}, {20, 1670}, {21, 2300},
@@ -227,10 +227,10 @@ void AppInfo::initSmallGirlScores()
 void AppInfo::initLevelTables()
 {
     // Units of 0.1.
-    maxStaminaTable = LevelTableBuilder(1).values({20}).stepTo(2, 6).stepTo(1, 100).buildFloats();
+    m_maxStaminaTable = LevelTableBuilder(1).values({20}).stepTo(2, 6).stepTo(1, 100).buildFloats();
 
     // Units of 0.0001.
-    staminaRecoveryTable =
+    m_staminaRecoveryTable =
         LevelTableBuilder(4)
             .values({70, 73, 76, 80, 82, 86, 88, 90})
             .stepTo(2, 47)
@@ -240,43 +240,44 @@ void AppInfo::initLevelTables()
             .buildFloats();
 
     // Units of 0.0001.
-    accelerationTable = LevelTableBuilder(4).values({44}).stepTo(4, 5).stepTo(2, 100).buildFloats();
-    decelerationTable =
+    m_accelerationTable =
+        LevelTableBuilder(4).values({44}).stepTo(4, 5).stepTo(2, 100).buildFloats();
+    m_decelerationTable =
         LevelTableBuilder(4).values({350}).stepTo(-5, 10).stepTo(-1, 100).buildFloats();
 
     // Units of 0.01.
-    maxSpeedRateTable = LevelTableBuilder(2)
-                            .values({199, 220, 230, 240, 250})
-                            .stepTo(5, 15)
-                            .stepTo(4, 40)
-                            .stepTo(3, 100)
-                            .buildFloats();
-    heartBonusRateTable = LevelTableBuilder(2)
-                              .values({100, 110, 115, 120, 125, 124})
-                              .stepTo(4, 10)
-                              .stepTo(3, 63)
-                              .stepTo(1, 100)  // 3.0 at level 64
+    m_maxSpeedRateTable = LevelTableBuilder(2)
+                              .values({199, 220, 230, 240, 250})
+                              .stepTo(5, 15)
+                              .stepTo(4, 40)
+                              .stepTo(3, 100)
                               .buildFloats();
+    m_heartBonusRateTable = LevelTableBuilder(2)
+                                .values({100, 110, 115, 120, 125, 124})
+                                .stepTo(4, 10)
+                                .stepTo(3, 63)
+                                .stepTo(1, 100)  // 3.0 at level 64
+                                .buildFloats();
 
-    levelupDiamonds.clear();
-    appendPrice(levelupDiamonds, 5, 3);    // levels 1-5
-    appendPrice(levelupDiamonds, 5, 5);    // 6-10
-    appendPrice(levelupDiamonds, 5, 8);    // 11-15
-    appendPrice(levelupDiamonds, 15, 10);  // 16-30
-    appendPrice(levelupDiamonds, 10, 15);  // 31-40
-    appendPrice(levelupDiamonds, 10, 20);  // 41-50
-    appendPrice(levelupDiamonds, 20, 25);  // 51-70
-    appendPrice(levelupDiamonds, 10, 30);  // 71-80
-    appendPrice(levelupDiamonds, 10, 35);  // 81-90
-    appendPrice(levelupDiamonds, 10, 40);  // 91-100
-    ENGINE_ASSERT(levelupDiamonds.size() == kLevelTableSize, "a level table has 100 levels");
+    m_levelupDiamonds.clear();
+    appendPrice(m_levelupDiamonds, 5, 3);    // levels 1-5
+    appendPrice(m_levelupDiamonds, 5, 5);    // 6-10
+    appendPrice(m_levelupDiamonds, 5, 8);    // 11-15
+    appendPrice(m_levelupDiamonds, 15, 10);  // 16-30
+    appendPrice(m_levelupDiamonds, 10, 15);  // 31-40
+    appendPrice(m_levelupDiamonds, 10, 20);  // 41-50
+    appendPrice(m_levelupDiamonds, 20, 25);  // 51-70
+    appendPrice(m_levelupDiamonds, 10, 30);  // 71-80
+    appendPrice(m_levelupDiamonds, 10, 35);  // 81-90
+    appendPrice(m_levelupDiamonds, 10, 40);  // 91-100
+    ENGINE_ASSERT(m_levelupDiamonds.size() == kLevelTableSize, "a level table has 100 levels");
 
-    levelupJumpDiamonds = {15, 30, 60, 80, 100, 120, 140, 160, 180, 200};
+    m_levelupJumpDiamonds = {15, 30, 60, 80, 100, 120, 140, 160, 180, 200};
 }
 
 void AppInfo::initTexts()
 {
-    collectionLevels = {
+    m_collectionLevels = {
         {"クラスの人気者", -1},
         {"学年のモテ王", 100},
         {"全校の憧れ", 300},
@@ -298,15 +299,15 @@ void AppInfo::initTexts()
         {"鳥取県レベル", 300000},
         {"グンマーレベル", 570000},
     };
-    notification3DayTexts = {
+    m_notification3DayTexts = {
         "モテ道ここで諦めます？もちょっとやりません？？",
         "プレゼント届いてまっせ!!",
         "女の子達があなたのお帰りをお待ちしております",
     };
-    notification7DayTexts = {
+    m_notification7DayTexts = {
         "まだあいつ出てきてないよ？ゲスの極みに到達しよう",
     };
-    shareTexts = {
+    m_shareTexts = {
         "今日までに%d人の女の子をメロメロにしたよ! #プリンボ 【Android】 %s",
     };
 }

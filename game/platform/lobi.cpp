@@ -73,40 +73,40 @@ void Lobi::asyncGetSelfRanking()
 
 void Lobi::setPostRankingQueue(const std::string& id, double score)
 {
-    postQueue.emplace(id, score);
-    if (!posting) {
+    m_postQueue.emplace(id, score);
+    if (!m_posting) {
         postRanking();
     }
 }
 
 void Lobi::postRanking()
 {
-    if (postQueue.empty()) {
+    if (m_postQueue.empty()) {
         return;
     }
-    posting = true;
+    m_posting = true;
     // Taken off the queue before the call: a host that answers within the call posts the next.
-    const auto first = postQueue.begin();
+    const auto first = m_postQueue.begin();
     const std::string id = first->first;
     const double score = first->second;
-    postQueue.erase(first);
+    m_postQueue.erase(first);
     host::HostBridge::callVoid(kHelperClassPath, kPostRanking, kPostRankingSignature, {id, score});
 }
 
 void Lobi::postNextRanking()
 {
-    posting = false;
+    m_posting = false;
     postRanking();
 }
 
 void Lobi::setTodayRankingJson(const std::string& document)
 {
-    todayRankingJson = document;
+    m_todayRankingJson = document;
 }
 
 void Lobi::setTotalRankingJson(const std::string& document)
 {
-    if (totalRankingJson.empty()) {
+    if (m_totalRankingJson.empty()) {
         if (const auto entries = LobiRankingDocument::parse(document)) {
             auto* ud = UDManager::getInstance();
             for (const auto& entry : *entries) {
@@ -125,7 +125,7 @@ void Lobi::setTotalRankingJson(const std::string& document)
             }
         }
     }
-    totalRankingJson = document;
+    m_totalRankingJson = document;
 }
 
 std::string Lobi::getSelfRankingText(const ShowRankingInfo& info) const
@@ -133,7 +133,7 @@ std::string Lobi::getSelfRankingText(const ShowRankingInfo& info) const
     std::string text;
     if (info.origin == LobiRankingOrigin::Service) {
         const std::string& document =
-            info.type != LobiRankingType::Today ? totalRankingJson : todayRankingJson;
+            info.type != LobiRankingType::Today ? m_totalRankingJson : m_todayRankingJson;
         if (const auto entries = LobiRankingDocument::parse(document)) {
             for (const auto& entry : *entries) {
                 if (entry.id == info.id && entry.rank) {

@@ -61,18 +61,18 @@ public:
     // text: no document yet, a document that is not an object, no rank for the id, an unknown id.
     std::string getSelfRankingText(const ShowRankingInfo& info) const;
 
-    const std::string& getTodayRankingJson() const { return todayRankingJson; }
-    const std::string& getTotalRankingJson() const { return totalRankingJson; }
-    const std::map<std::string, double>& getPostQueue() const { return postQueue; }
-    bool isPosting() const { return posting; }
+    const std::string& getTodayRankingJson() const { return m_todayRankingJson; }
+    const std::string& getTotalRankingJson() const { return m_totalRankingJson; }
+    const std::map<std::string, double>& getPostQueue() const { return m_postQueue; }
+    bool isPosting() const { return m_posting; }
 
     // The game uses the instance of getInstance(); a separate object is for tests only.
     Lobi() = default;
 
 private:
-    std::string todayRankingJson;
-    std::string totalRankingJson;
+    std::string m_todayRankingJson;
+    std::string m_totalRankingJson;
     // Scores waiting to be posted, by ranking id; posted in the map's (id) order.
-    std::map<std::string, double> postQueue;
-    bool posting = false;
+    std::map<std::string, double> m_postQueue;
+    bool m_posting = false;
 };

@@ -196,7 +196,7 @@ void QuarnUserDefault::setData(const char* key, const std::string& value, bool e
 {
     const std::string name = storeKey(key, encrypt);
     const std::vector<uint8_t> bytes(value.begin(), value.end());
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     QuarnUserDefault* store = getInstance();
     store->setDataForKey(name, bytes);
     store->flush();

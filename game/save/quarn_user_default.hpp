@@ -61,7 +61,7 @@ public:
     std::string getDataString(const char* key, bool encrypt);
 
     // A byte blob (the bytes of `value`, any bytes, no terminator) written and flushed to disk
-    // while holding the process-wide `mutex`; safe from any thread. Both blob operations act on
+    // while holding the process-wide `m_mutex`; safe from any thread. Both blob operations act on
     // getInstance(), whatever object they are called on.
     void setData(const char* key, const std::string& value, bool encrypt);
     // The blob's bytes; the empty text when absent or of size 0.
@@ -72,5 +72,5 @@ private:
     static std::string storeKey(const char* key, bool encrypt);
 
     // Held by setData around its write and flush; no other operation takes it.
-    static inline std::mutex mutex;
+    static inline std::mutex m_mutex;
 };
