@@ -8,6 +8,7 @@
 #include "engine/app/input_script.hpp"
 #include "engine/app/trace.hpp"
 #include "game/app/app_delegate.hpp"
+#include "game/desktop/desktop_platform.hpp"
 
 int main(int argc, char** argv)
 {
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
         application.setFrameHook(
             [&script, &application](uint64_t frame) { script->runDue(frame, &application); });
     }
-    AppDelegate delegate(options);
+    // The one place that knows the host application is the desktop's.
+    AppDelegate delegate(options, DesktopPlatform::installHosts);
     return application.run(delegate);
 }

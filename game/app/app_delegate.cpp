@@ -1,7 +1,6 @@
 #include "game/app/app_delegate.hpp"
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "engine/app/trace.hpp"
@@ -20,8 +19,6 @@
 #include "game/platform/notification.hpp"
 #include "game/platform/platform_services.hpp"
 #include "game/save/ud_manager.hpp"
-#include "host/bridge/host_bridge.hpp"
-#include "host/desktop/desktop_end_dialog_host.hpp"
 
 bool AppDelegate::applicationDidFinishLaunching()
 {
@@ -40,17 +37,20 @@ bool AppDelegate::applicationDidFinishLaunching()
         return engine::FileUtils::getInstance()->fullPathForFilename(file);
     });
 
-    // The desktop's stand-in for the phone's host application: the settings it is configured
-    // from, its host classes and the game's callbacks.
+    // The host application's side: the settings it is configured from, its host classes and
+    // the game's callbacks.
     const std::string settingsFile = m_options.settingsFile.value_or(AppSettings::kFileName);
     if (!AppSettings::getInstance().load(settingsFile) && m_options.settingsFile) {
         // Only the file the player named is worth a word; its values are never printed.
-        std::fprintf(stderr, "plimbo: the settings file %s is missing or not a JSON object; "
-                             "going on without its settings\n", settingsFile.c_str());
+        std::fprintf(stderr,
+                     "plimbo: the settings file %s is missing or not a JSON object; "
+                     "going on without its settings\n",
+                     settingsFile.c_str());
+    }
+    if (m_installHosts) {
+        m_installHosts(AppSettings::getInstance());
     }
     PlatformServices::start();
-    host::HostBridge::registerHostClass(host::DesktopEndDialogHost::kClassPath,
-                                        std::make_unique<host::DesktopEndDialogHost>());
     EndAdDialog::registerNatives();
     SoundNatives::registerAll();
 

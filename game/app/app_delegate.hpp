@@ -1,17 +1,26 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/app/application.hpp"
 #include "engine/app/command_line.hpp"
+
+class AppSettings;
 
 // The game's answer to the engine's three application hooks.
 //
 // Launch: the design resolution (1136 x 640, the 640-point height filling the window), the
-// frame interval, the search paths and the writable directory, the settings and the desktop
-// host, the sounds, the shared animation files, the splash scene, then the daily ranking reset.
-// Background: the frame loop stops and the two reminders are scheduled (3 days, id 1; 7 days,
-// id 2). Foreground: the frame loop restarts and the daily ranking reset runs again.
+// frame interval, the search paths and the writable directory, the settings, the host classes
+// (through the installer the program's entry gives) and the game's callbacks, the sounds, the
+// shared animation files, the splash scene, then the daily ranking reset. Background: the frame
+// loop stops and the two reminders are scheduled (3 days, id 1; 7 days, id 2). Foreground: the
+// frame loop restarts and the daily ranking reset runs again.
 class AppDelegate : public engine::ApplicationDelegate {
 public:
+    // Registers the host classes that answer the bridge, once the settings are loaded. The
+    // program's entry passes the desktop's; without one the host calls do nothing.
+    using HostInstaller = std::function<void(const AppSettings& settings)>;
+
     static constexpr const char* kWindowTitle = "plimbo_vexel";
     static constexpr float kDesignWidth = 1136.0f;        // points
     static constexpr float kDesignHeight = 640.0f;        // points
@@ -24,7 +33,9 @@ public:
     static constexpr const char* kSharedAnimations[] = {
         "stageclear_anime.ssbp", "stagefailed_anime.ssbp", "heart.ssbp", "heart_anime.ssbp"};
 
-    explicit AppDelegate(const engine::CommandLine& options) : m_options(options) {}
+    explicit AppDelegate(const engine::CommandLine& options, HostInstaller installHosts = {})
+        : m_options(options), m_installHosts(std::move(installHosts))
+    {}
 
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
@@ -38,4 +49,5 @@ public:
 
 private:
     engine::CommandLine m_options;
+    HostInstaller m_installHosts;
 };

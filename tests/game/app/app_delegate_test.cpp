@@ -18,6 +18,7 @@
 #include "game/app/resource_paths.hpp"
 #include "game/app/splash_scene.hpp"
 #include "game/data/app_info.hpp"
+#include "game/desktop/desktop_platform.hpp"
 #include "game/platform/notification.hpp"
 #include "game/save/ud_manager.hpp"
 #include "host/bridge/host_bridge.hpp"
@@ -121,7 +122,7 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheScreenTheFilesAndTheSplash)
     options.settingsFile = settings;
     engine::Director::resetInstanceForTests();
 
-    AppDelegate delegate(options);
+    AppDelegate delegate(options, DesktopPlatform::installHosts);
     ASSERT_TRUE(delegate.applicationDidFinishLaunching());
     engine::Director* director = engine::Director::getInstance();
     EXPECT_EQ(director->getDesignResolutionSize(), engine::Size(1136.0f, 640.0f));

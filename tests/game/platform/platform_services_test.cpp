@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include "game/desktop/desktop_platform.hpp"
 #include "game/platform/analytics.hpp"
 #include "game/platform/app_settings.hpp"
 #include "game/platform/lobi.hpp"
@@ -28,8 +29,9 @@ protected:
     void startWith(const std::string& settingsJson)
     {
         ASSERT_TRUE(AppSettings::getInstance().loadFromText(settingsJson));
+        DesktopPlatform::installHosts(AppSettings::getInstance());
         PlatformServices::start();
-        auto config = PlatformServices::desktopHostConfig(AppSettings::getInstance());
+        auto config = DesktopPlatform::hostConfig(AppSettings::getInstance());
         config.launcher = launcher;
         host::registerDesktopHosts(config);
     }
@@ -63,7 +65,7 @@ TEST_F(PlatformServicesTest, SettingsReachTheDesktopHostsAtStartUp)
 
 TEST_F(PlatformServicesTest, MissingSettingsGiveTheSafeDefaults)
 {
-    const auto config = PlatformServices::desktopHostConfig(AppSettings::getInstance());
+    const auto config = DesktopPlatform::hostConfig(AppSettings::getInstance());
     EXPECT_EQ(config.packageName, "");
     EXPECT_FALSE(config.analyticsToFile);
     EXPECT_FALSE(config.shareOpensBrowser);
@@ -72,7 +74,7 @@ TEST_F(PlatformServicesTest, MissingSettingsGiveTheSafeDefaults)
     // A switch of the wrong type counts as off.
     ASSERT_TRUE(AppSettings::getInstance().loadFromText(
         R"({"analytics_to_file":"true","share_opens_browser":1})"));
-    const auto typed = PlatformServices::desktopHostConfig(AppSettings::getInstance());
+    const auto typed = DesktopPlatform::hostConfig(AppSettings::getInstance());
     EXPECT_FALSE(typed.analyticsToFile);
     EXPECT_FALSE(typed.shareOpensBrowser);
 }
@@ -147,6 +149,7 @@ TEST_F(PlatformServicesTest, TheHostAsksTheGameForTheAnalyticsIdentifiers)
     ASSERT_TRUE(AppSettings::getInstance().loadFromText(
         R"({"metaps_id":"m-id","google_analytics_id":"UA-1-2","aws_app_id":"abc",)"
         R"("aws_pool_id":"region:uuid"})"));
+    DesktopPlatform::installHosts(AppSettings::getInstance());
     PlatformServices::start();
     const struct {
         const char* method;
@@ -162,6 +165,7 @@ TEST_F(PlatformServicesTest, TheHostAsksTheGameForTheAnalyticsIdentifiers)
         EXPECT_EQ(answer->asString(), c.value) << c.method;
     }
     PlatformServices::stop();
+    DesktopPlatform::removeHosts();
     EXPECT_FALSE(HostBridge::invokeNative(Analytics::kHelperClassPath, "getMetapsId",
                                           "()Ljava/lang/String;"));
     EXPECT_FALSE(HostBridge::hasHostClass(Lobi::kHelperClassPath));

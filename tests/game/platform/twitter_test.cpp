@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/desktop/desktop_platform.hpp"
+#include "game/platform/app_settings.hpp"
 #include "game/platform/platform_services.hpp"
 #include "host/bridge/host_bridge.hpp"
 #include "tests/game/platform/platform_test_support.hpp"
@@ -55,6 +57,7 @@ TEST_F(TwitterTest, TwoSharesBeforeTheAnswerCallOnlyTheSecondCallbackOnce)
 
 TEST_F(TwitterTest, TwoSharesThroughTheDesktopHostCallOnlyTheSecondCallbackOnce)
 {
+    DesktopPlatform::installHosts(AppSettings::getInstance());
     PlatformServices::start();
     Twitter().share("first", "images/twitter_1.png", record("first"));
     Twitter().share("second", "images/twitter_2.png", record("second"));
