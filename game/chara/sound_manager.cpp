@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/action/composite_actions.hpp"
 #include "engine/action/instant_actions.hpp"
@@ -162,7 +163,7 @@ std::string SoundManager::getStageBGMFileName(int stageId, int subId)
     if (subId == AppInfo::getInstance()->getSubStageCount(stageId)) {
         return kBgmStageBoss;
     }
-    return kStageTracks[engine::Random::getInstance().nextInt(0, 2)];
+    return kStageTracks[engine::Random::getInstance().nextIndex(std::size(kStageTracks))];
 }
 
 void SoundManager::playSE(const std::string& name, float volume)

@@ -493,8 +493,7 @@ std::string AppInfo::choiceText(const std::vector<std::string>& list)
     if (list.empty()) {
         return "";
     }
-    const int last = static_cast<int>(list.size()) - 1;
-    return list[static_cast<size_t>(engine::Random::getInstance().nextInt(0, last))];
+    return engine::Random::getInstance().choice(list);
 }
 
 float AppInfo::getTableValue(const std::vector<float>& table, int level)

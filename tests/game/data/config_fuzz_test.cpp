@@ -2,11 +2,11 @@
 // crash, and what they already hold may only grow by well-formed entries.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
 #include "data_test_support.hpp"
+#include "engine/base/random.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/data/app_info.hpp"
@@ -38,7 +38,7 @@ class TextMaker {
 public:
     explicit TextMaker(unsigned seed) : m_random(seed) {}
 
-    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+    int below(int n) { return m_random.nextInt(0, n - 1); }
 
     std::string randomBytes()
     {
@@ -82,7 +82,7 @@ public:
     }
 
 private:
-    std::mt19937 m_random;
+    engine::Random m_random;
 };
 
 const std::vector<std::string> kJsonTokens = {
