@@ -5,5 +5,5 @@ cd "$(dirname "$0")"
 ./scripts/setup
 build=${PLIMBO_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target plimbo
+cmake --build "$build" -j "$(nproc)" --target plimbo content
 exec "$build/game/plimbo" "$@"

@@ -1,4 +1,4 @@
-// Runs the generator the way the build does and checks what it wrote.
+// Checks the content the build generated, and that one more run of the generator repeats it.
 
 #include <gtest/gtest.h>
 
@@ -47,27 +47,16 @@ std::map<std::string, std::string> snapshot(const fs::path& root)
     return files;
 }
 
+// The build's own content: the build runs the generator, the tests read what it wrote.
 class GeneratedContent : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_first = new tools_test::TempDir("content_a");
-        s_second = new tools_test::TempDir("content_b");
-        s_firstStatus = runGenerator(s_first->path());
-        s_secondStatus = runGenerator(s_second->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_first;
-        delete s_second;
-    }
     void SetUp() override
     {
-        ASSERT_EQ(s_firstStatus, 0) << generator;
-        ASSERT_EQ(s_secondStatus, 0) << generator;
+        ASSERT_TRUE(fs::exists(root() / ".contentgen-files"))
+            << "no generated content in " << root() << " (build the 'content' target)";
     }
 
-    static const fs::path& root() { return s_first->path(); }
+    static fs::path root() { return PLIMBO_CONTENT_DIR; }
 
     static std::vector<fs::path> plists()
     {
@@ -79,25 +68,7 @@ protected:
         }
         return found;
     }
-
-    static inline tools_test::TempDir* s_first = nullptr;
-    static inline tools_test::TempDir* s_second = nullptr;
-    static inline int s_firstStatus = -1;
-    static inline int s_secondStatus = -1;
 };
-
-TEST_F(GeneratedContent, TwoRunsWriteIdenticalBytes)
-{
-    const auto a = snapshot(s_first->path());
-    const auto b = snapshot(s_second->path());
-    ASSERT_FALSE(a.empty());
-    ASSERT_EQ(a.size(), b.size());
-    for (const auto& [name, bytes] : a) {
-        const auto other = b.find(name);
-        ASSERT_NE(other, b.end()) << name;
-        EXPECT_TRUE(bytes == other->second) << name << " differs between runs";
-    }
-}
 
 TEST_F(GeneratedContent, PicturesTheGameLoadsHaveTheirSizes)
 {
@@ -222,11 +193,12 @@ TEST_F(GeneratedContent, ShipsTheGameFont)
     EXPECT_TRUE(tag == "OTTO" || tag == std::string("\0\1\0\0", 4)) << "not a font file";
 }
 
-TEST(ContentGenerator, RemovesWhatItNoLongerMakesAndKeepsForeignFiles)
+// The one run of the generator in the tests: into a folder holding a file an earlier version
+// generated (listed in the run's record) and a hand-placed one, it writes byte for byte what the
+// build wrote, drops the retired file and keeps the foreign one.
+TEST(ContentGenerator, ARunRepeatsTheBuildsBytesAndDropsWhatItNoLongerMakes)
 {
-    tools_test::TempDir dir("stale");
-    ASSERT_EQ(runGenerator(dir.path(), "--group fonts"), 0);
-    // A file an earlier version generated, listed in the run's record, and a hand-placed one.
+    tools_test::TempDir dir("fresh");
     {
         std::ofstream(dir.path() / "retired.png") << "old";
     }
@@ -238,9 +210,21 @@ TEST(ContentGenerator, RemovesWhatItNoLongerMakesAndKeepsForeignFiles)
     }
     ASSERT_EQ(runGenerator(dir.path()), 0);
     EXPECT_FALSE(fs::exists(dir.path() / "retired.png"));
-    EXPECT_TRUE(fs::exists(dir.path() / "mine.txt"));
-    EXPECT_TRUE(fs::exists(dir.path() / "splash.png"));
+    EXPECT_EQ(readAll(dir.path() / "mine.txt"), "keep");
     EXPECT_NE(readAll(dir.path() / ".contentgen-files").find("splash.png"), std::string::npos);
+
+    auto fresh = snapshot(dir.path());
+    fresh.erase("mine.txt");
+    const auto built = snapshot(PLIMBO_CONTENT_DIR);
+    ASSERT_FALSE(built.empty());
+    for (const auto& [name, bytes] : built) {
+        const auto other = fresh.find(name);
+        ASSERT_NE(other, fresh.end()) << name << " is in the build's content only";
+        EXPECT_TRUE(bytes == other->second) << name << " differs from the build's";
+    }
+    for (const auto& entry : fresh) {
+        EXPECT_TRUE(built.count(entry.first)) << entry.first << " is in the fresh run only";
+    }
 }
 
 TEST(ContentGenerator, RefusesUnknownGroupsAndMissingArguments)

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/tools/tools_support.hpp"
 #include "tools/art/mp3_encoder.hpp"
 
 namespace {
@@ -49,37 +49,34 @@ struct Decoded {
     std::vector<float> samples;  // mono, full scale 1.0, as SDL_mixer decodes the file
 };
 
-// Runs the generator's sound groups once for the whole suite and decodes every file.
+// Decodes every file of the build's generated sounds once for the whole suite.
 class GeneratedSounds : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_dir = new tools_test::TempDir("sounds");
-        const fs::path generator = fs::path(PLIMBO_BINARY_DIR) / "tools" / "contentgen";
-        const std::string command = "\"" + generator.string() + "\" \"" + s_dir->path().string() +
-                                    "\" --group sounds --group music";
-        s_status = std::system(command.c_str());
-
+        const fs::path sounds = fs::path(PLIMBO_CONTENT_DIR) / "sounds";
+        if (!fs::is_directory(sounds)) {
+            return;
+        }
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         if (SDL_Init(SDL_INIT_AUDIO) != 0 || Mix_Init(MIX_INIT_MP3) == 0 ||
             Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 1024) != 0) {
-            s_status = -1;
             return;
         }
+        s_status = 0;
         s_decoded = new std::map<std::string, Decoded>;
         for (const SoundFile& f : kSounds) {
-            (*s_decoded)[f.name] = decode(s_dir->path() / "sounds" / f.name);
+            (*s_decoded)[f.name] = decode(sounds / f.name);
         }
         Mix_CloseAudio();
         Mix_Quit();
         SDL_Quit();
     }
-    static void TearDownTestSuite()
+    static void TearDownTestSuite() { delete s_decoded; }
+    void SetUp() override
     {
-        delete s_decoded;
-        delete s_dir;
+        ASSERT_EQ(s_status, 0) << "no generated sounds in " PLIMBO_CONTENT_DIR " or no mixer";
     }
-    void SetUp() override { ASSERT_EQ(s_status, 0) << "the generator or the mixer failed"; }
 
     static Decoded decode(const fs::path& path)
     {
@@ -100,7 +97,6 @@ protected:
     }
     static const Decoded& sound(const std::string& name) { return s_decoded->at(name); }
 
-    static inline tools_test::TempDir* s_dir = nullptr;
     static inline int s_status = -1;
     static inline std::map<std::string, Decoded>* s_decoded = nullptr;
 };
