@@ -1,0 +1,150 @@
+#include "engine/data/json_value.hpp"
+
+#include <climits>
+
+#include "engine/base/assert.hpp"
+
+namespace engine {
+
+// Out of line, where JsonMember is complete.
+JsonValue::JsonValue() = default;
+JsonValue::JsonValue(const JsonValue&) = default;
+JsonValue::JsonValue(JsonValue&&) noexcept = default;
+JsonValue& JsonValue::operator=(const JsonValue&) = default;
+JsonValue& JsonValue::operator=(JsonValue&&) noexcept = default;
+JsonValue::~JsonValue() = default;
+
+JsonValue JsonValue::makeBool(bool value)
+{
+    JsonValue v;
+    v.m_data = value;
+    return v;
+}
+
+JsonValue JsonValue::makeNumber(double value, bool writtenAsInteger)
+{
+    JsonValue v;
+    v.m_data = value;
+    v.m_integer = writtenAsInteger;
+    return v;
+}
+
+JsonValue JsonValue::makeString(std::string value)
+{
+    JsonValue v;
+    v.m_data = std::move(value);
+    return v;
+}
+
+JsonValue JsonValue::makeArray()
+{
+    JsonValue v;
+    v.m_data = Items();
+    return v;
+}
+
+JsonValue JsonValue::makeObject()
+{
+    JsonValue v;
+    v.m_data = Members();
+    return v;
+}
+
+bool JsonValue::getBool() const
+{
+    ENGINE_ASSERT(isBool(), "not a boolean");
+    return std::get<bool>(m_data);
+}
+
+double JsonValue::getNumber() const
+{
+    ENGINE_ASSERT(isNumber(), "not a number");
+    return std::get<double>(m_data);
+}
+
+const std::string& JsonValue::getString() const
+{
+    ENGINE_ASSERT(isString(), "not a text");
+    return std::get<std::string>(m_data);
+}
+
+const std::vector<JsonValue>& JsonValue::getItems() const
+{
+    ENGINE_ASSERT(isArray(), "not an array");
+    return std::get<Items>(m_data);
+}
+
+const std::vector<JsonMember>& JsonValue::getMembers() const
+{
+    ENGINE_ASSERT(isObject(), "not an object");
+    return std::get<Members>(m_data);
+}
+
+std::vector<JsonValue>& JsonValue::items()
+{
+    ENGINE_ASSERT(isArray(), "not an array");
+    return std::get<Items>(m_data);
+}
+
+std::vector<JsonMember>& JsonValue::members()
+{
+    ENGINE_ASSERT(isObject(), "not an object");
+    return std::get<Members>(m_data);
+}
+
+std::optional<int> JsonValue::getInt() const
+{
+    if (!isInteger()) {
+        return std::nullopt;
+    }
+    const double d = std::get<double>(m_data);
+    if (d < double(INT_MIN) || d > double(INT_MAX)) {
+        return std::nullopt;
+    }
+    return int(d);
+}
+
+size_t JsonValue::size() const
+{
+    if (isArray()) {
+        return std::get<Items>(m_data).size();
+    }
+    if (isObject()) {
+        return std::get<Members>(m_data).size();
+    }
+    return 0;
+}
+
+const JsonValue* JsonValue::find(std::string_view name) const
+{
+    if (!isObject()) {
+        return nullptr;
+    }
+    for (const JsonMember& member : std::get<Members>(m_data)) {
+        if (member.name == name) {
+            return &member.value;
+        }
+    }
+    return nullptr;
+}
+
+const char* JsonValue::describe(Kind kind)
+{
+    switch (kind) {
+        case Kind::Null:
+            return "null";
+        case Kind::Bool:
+            return "true or false";
+        case Kind::Number:
+            return "a number";
+        case Kind::String:
+            return "a text";
+        case Kind::Array:
+            return "an array";
+        case Kind::Object:
+            return "an object";
+    }
+    return "a value";
+}
+
+}  // namespace engine
