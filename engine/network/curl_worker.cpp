@@ -1,5 +1,6 @@
 #include "engine/network/curl_worker.hpp"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -26,6 +27,34 @@ void logWorkerFault(const char* where)
     std::fprintf(stderr, "network worker: unexpected failure in %s\n", where);
 }
 
+std::mutex g_authorityMutex;
+std::string g_authorityFile;
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 }  // namespace
 
 void ensureCurlGlobalInit()
@@ -37,24 +66,74 @@ void ensureCurlGlobalInit()
     });
 }
 
-void applyTransferPolicy(CURL* easy, const CurlTimeouts& timeouts)
+void setCertificateAuthorityFile(const std::string& path)
 {
-    ENGINE_ASSERT(timeouts.connectSeconds > 0.0, "a transfer needs a connect timeout");
-    ENGINE_ASSERT(timeouts.totalSeconds > 0.0 || timeouts.stallSeconds > 0.0,
+    std::lock_guard<std::mutex> lock(g_authorityMutex);
+    g_authorityFile = path;
+}
+
+bool isHttpsUrl(std::string_view url)
+{
+    return startsWithNoCase(url, "https://");
+}
+
+bool isDowngradeRedirect(CURL* easy, std::string_view headerLine)
+{
+    if (!startsWithNoCase(headerLine, "location:")) {
+        return false;
+    }
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 300 || status > 399) {
+        return false;
+    }
+    // The effective URL is the one this response answers, the current hop of the chain. A
+    // relative or scheme-relative location keeps its scheme.
+    char* current = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &current) != CURLE_OK || !current ||
+        !isHttpsUrl(current)) {
+        return false;
+    }
+    return startsWithNoCase(trimmed(headerLine.substr(9)), "http://");
+}
+
+std::string describeTooLarge(int64_t limit)
+{
+    return "the body is larger than the limit of " + std::to_string(limit) + " bytes";
+}
+
+void applyTransferPolicy(CURL* easy, const CurlLimits& limits, const std::string& url)
+{
+    ENGINE_ASSERT(limits.connectSeconds > 0.0, "a transfer needs a connect timeout");
+    ENGINE_ASSERT(limits.totalSeconds > 0.0 || limits.stallSeconds > 0.0,
                   "a transfer needs a total or a stall timeout");
+    ENGINE_ASSERT((limits.lowSpeedBytesPerSecond > 0) == (limits.lowSpeedSeconds > 0),
+                  "a low-speed limit needs both a rate and a time");
+    ENGINE_ASSERT(limits.maxBodyBytes >= 0, "a size limit cannot be negative");
 
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    {
+        std::lock_guard<std::mutex> lock(g_authorityMutex);
+        if (!g_authorityFile.empty()) {
+            curl_easy_setopt(easy, CURLOPT_CAINFO, g_authorityFile.c_str());
+        }
+    }
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, isHttpsUrl(url) ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     // Worker threads must not receive signals (libcurl otherwise uses SIGALRM for DNS timeouts).
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
 
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, toMilliseconds(timeouts.connectSeconds));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, toMilliseconds(limits.connectSeconds));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                     timeouts.totalSeconds > 0.0 ? toMilliseconds(timeouts.totalSeconds) : 0L);
+                     limits.totalSeconds > 0.0 ? toMilliseconds(limits.totalSeconds) : 0L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedBytesPerSecond);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedSeconds);
+    // Refuses at once an answer that announces a larger body; the transfers count what arrives
+    // as well, for answers that announce no size or lie about it.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
 }
 
 NetworkError classifyCurlResult(CURLcode result)
@@ -92,6 +171,8 @@ NetworkError classifyCurlResult(CURLcode result)
             return NetworkError::BadResponse;
         case CURLE_WRITE_ERROR:
             return NetworkError::FileError;
+        case CURLE_FILESIZE_EXCEEDED:
+            return NetworkError::TooLarge;
         default:
             return NetworkError::Other;
     }
@@ -223,14 +304,14 @@ void CurlWorker::startIncoming(
             transfer->deliver();
             continue;
         }
-        applyTransferPolicy(easy, transfer->timeouts());
+        applyTransferPolicy(easy, transfer->limits(), transfer->url());
         if (curl_multi_add_handle(m_multi, easy) != CURLM_OK) {
             curl_easy_cleanup(easy);
             transfer->startFailed("could not start the transfer");
             transfer->deliver();
             continue;
         }
-        const double stallSeconds = transfer->timeouts().stallSeconds;
+        const double stallSeconds = transfer->limits().stallSeconds;
         m_idByHandle[easy] = id;
         m_active[id] = Active{easy, std::move(transfer), stallSeconds, -1, {}};
     }

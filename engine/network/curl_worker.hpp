@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,9 +23,28 @@ namespace engine {
 void ensureCurlGlobalInit();
 
 // The options every transfer gets, set last so that nothing can override them: TLS peer and
-// host verification on, http and https only (redirects too, at most 10), no signals, timeouts.
-// The stall timeout is not a libcurl option: the worker watches it (see CurlWorker).
-void applyTransferPolicy(CURL* easy, const CurlTimeouts& timeouts);
+// host verification on, http and https only (redirects too, at most 10; from an https `url`,
+// https only), no signals, timeouts, the low-speed check and the size limit. The stall timeout
+// is not a libcurl option: the worker watches it (see CurlWorker).
+void applyTransferPolicy(CURL* easy, const CurlLimits& limits, const std::string& url);
+
+// Process-wide: the file of certificate authorities that TLS peers are verified against, for
+// transfers started afterwards. Empty (the default) means the system's store. Any thread.
+void setCertificateAuthorityFile(const std::string& path);
+
+// Whether a URL's scheme is https, regardless of case.
+bool isHttpsUrl(std::string_view url);
+
+// For header callbacks, given each header line as it arrives: true when the line is the
+// Location of a redirect from an https URL to a plain http one. libcurl would follow it when
+// the chain began on http (only a chain that begins on https is held to https by the policy),
+// so the callback must stop the transfer and report kRefusedRedirectMessage.
+bool isDowngradeRedirect(CURL* easy, std::string_view headerLine);
+inline constexpr const char* kRefusedRedirectMessage =
+    "refused a redirect from https to plain http";
+
+// "the body is larger than the limit of <limit> bytes"
+std::string describeTooLarge(int64_t limit);
 
 // What a finished handle's result means for the caller (CURLE_OK is None).
 NetworkError classifyCurlResult(CURLcode result);

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <mutex>
 #include <random>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/assert.hpp"
 #include "engine/base/main_thread_queue.hpp"
@@ -22,6 +24,9 @@ struct Downloader::Book {
     struct Entry {
         DownloadTask task;
         int64_t lastReportedBytes = -1;
+        // Kept here, not in the transfer, so that it is only ever called or destroyed on the
+        // main thread.
+        BodyCheck check;
     };
 
     mutable std::mutex mutex;
@@ -35,6 +40,27 @@ struct Downloader::Book {
 
 namespace {
 
+constexpr std::string_view kTemporaryInfix = ".part-";
+constexpr size_t kTemporarySuffixDigits = 16;
+
+// A complete download that waits for its body check on the main thread. Removed unless it was
+// renamed over its target: whoever drops the last reference (the check, a cancellation, the end
+// of the downloader or of the main queue) removes it.
+struct CheckedFile {
+    std::string path;
+    CheckedFile() = default;
+    CheckedFile(const CheckedFile&) = delete;
+    CheckedFile& operator=(const CheckedFile&) = delete;
+    ~CheckedFile() { discard(); }
+    void discard()
+    {
+        if (!path.empty()) {
+            ::unlink(path.c_str());
+            path.clear();
+        }
+    }
+};
+
 // What a finished download tells the main thread.
 struct DownloadOutcome {
     bool succeeded = false;
@@ -42,6 +68,8 @@ struct DownloadOutcome {
     long httpStatus = 0;
     std::string message;
     int64_t bytes = 0;
+    // Set when the body still has to pass its check before it replaces the target.
+    std::shared_ptr<CheckedFile> unchecked;
 };
 
 std::string describeErrno(const char* what, const std::string& path, int error)
@@ -84,24 +112,53 @@ bool isSuccessStatus(long status)
     return status >= 200 && status <= 299;
 }
 
+// Renames a complete, synced temporary file over its target, durably. Empty when it worked, else
+// why not.
+std::string replaceTarget(const std::string& temporaryPath, const std::string& storagePath)
+{
+    if (std::rename(temporaryPath.c_str(), storagePath.c_str()) != 0) {
+        return describeErrno("cannot replace", storagePath, errno);
+    }
+    syncFolderOf(storagePath);
+    return {};
+}
+
+bool isTemporaryName(std::string_view name, std::string_view target)
+{
+    if (name.size() != target.size() + kTemporaryInfix.size() + kTemporarySuffixDigits ||
+        name.substr(0, target.size()) != target ||
+        name.substr(target.size(), kTemporaryInfix.size()) != kTemporaryInfix) {
+        return false;
+    }
+    for (char c : name.substr(target.size() + kTemporaryInfix.size())) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 class DownloadTransfer final : public CurlTransfer {
 public:
     using Completion = std::function<void(DownloadOutcome&&)>;
     // Received and expected (-1 unknown) bytes; called on the worker thread.
     using Progress = std::function<void(int64_t, int64_t)>;
 
-    DownloadTransfer(std::string url, std::string storagePath, CurlTimeouts timeouts,
+    // `checked`: the body waits for a check on the main thread before it replaces the target.
+    DownloadTransfer(std::string url, std::string storagePath, CurlLimits limits, bool checked,
                      Completion completion, Progress progress)
         : m_url(std::move(url)),
           m_storagePath(std::move(storagePath)),
-          m_timeouts(timeouts),
+          m_limits(limits),
+          m_checked(checked),
           m_completion(std::move(completion)),
           m_progress(std::move(progress))
     {}
 
     ~DownloadTransfer() override { discardTemporary(); }
 
-    CurlTimeouts timeouts() const override { return m_timeouts; }
+    CurlLimits limits() const override { return m_limits; }
+    const std::string& url() const override { return m_url; }
 
     bool setUp(CURL* easy, CurlWorker&) override
     {
@@ -116,6 +173,8 @@ public:
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "plimbo-engine");
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DownloadTransfer::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &DownloadTransfer::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &DownloadTransfer::onProgress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
@@ -136,7 +195,13 @@ public:
         m_outcome.bytes = m_bytesWritten;
         m_easy = nullptr;
 
-        if (m_rejectedStatus || (result == CURLE_OK && !isSuccessStatus(status))) {
+        if (m_refusedRedirect) {
+            m_outcome.error = NetworkError::UnsupportedProtocol;
+            m_outcome.message = kRefusedRedirectMessage;
+        } else if (m_tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+            m_outcome.error = NetworkError::TooLarge;
+            m_outcome.message = describeTooLarge(m_limits.maxBodyBytes);
+        } else if (m_rejectedStatus || (result == CURLE_OK && !isSuccessStatus(status))) {
             m_outcome.error = NetworkError::HttpStatus;
             m_outcome.message = "HTTP status " + std::to_string(status);
         } else if (m_writeErrno != 0) {
@@ -194,13 +259,19 @@ private:
             m_outcome.message = describeErrno("cannot write", m_temporaryPath, errno);
             return;
         }
-        if (std::rename(m_temporaryPath.c_str(), m_storagePath.c_str()) != 0) {
+        if (m_checked) {
+            // The main thread checks the body and renames it; until then it is its file.
+            m_outcome.unchecked = std::make_shared<CheckedFile>();
+            m_outcome.unchecked->path = std::exchange(m_temporaryPath, {});
+            m_outcome.succeeded = true;
+            return;
+        }
+        m_outcome.message = replaceTarget(m_temporaryPath, m_storagePath);
+        if (!m_outcome.message.empty()) {
             m_outcome.error = NetworkError::FileError;
-            m_outcome.message = describeErrno("cannot replace", m_storagePath, errno);
             return;
         }
         m_temporaryPath.clear();
-        syncFolderOf(m_storagePath);
         m_outcome.succeeded = true;
     }
 
@@ -231,11 +302,27 @@ private:
             self->m_rejectedStatus = true;
             return 0;
         }
+        if (self->m_limits.maxBodyBytes > 0 &&
+            self->m_bytesWritten + static_cast<int64_t>(bytes) > self->m_limits.maxBodyBytes) {
+            self->m_tooLarge = true;
+            return 0;
+        }
         if (!writeAll(self->m_fd, data, bytes)) {
             self->m_writeErrno = errno != 0 ? errno : EIO;
             return 0;
         }
         self->m_bytesWritten += static_cast<int64_t>(bytes);
+        return bytes;
+    }
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* user) noexcept
+    {
+        auto* self = static_cast<DownloadTransfer*>(user);
+        const size_t bytes = size * count;
+        if (isDowngradeRedirect(self->m_easy, std::string_view(data, bytes))) {
+            self->m_refusedRedirect = true;
+            return 0;
+        }
         return bytes;
     }
 
@@ -258,7 +345,8 @@ private:
 
     std::string m_url;
     std::string m_storagePath;
-    CurlTimeouts m_timeouts;
+    CurlLimits m_limits;
+    bool m_checked = false;
     Completion m_completion;
     Progress m_progress;
     DownloadOutcome m_outcome;
@@ -270,6 +358,8 @@ private:
     int64_t m_lastProgressBytes = 0;
     int m_writeErrno = 0;
     bool m_rejectedStatus = false;
+    bool m_tooLarge = false;
+    bool m_refusedRedirect = false;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -326,12 +416,55 @@ void Downloader::setTotalTimeout(double seconds)
     m_totalTimeoutSeconds = seconds;
 }
 
+void Downloader::setLowSpeedLimit(long bytesPerSecond, long seconds)
+{
+    ENGINE_ASSERT(bytesPerSecond >= 0 && seconds >= 0 && (bytesPerSecond > 0) == (seconds > 0),
+                  "a low-speed limit needs both a rate and a time, or neither");
+    m_lowSpeedBytesPerSecond = bytesPerSecond;
+    m_lowSpeedSeconds = seconds;
+}
+
+void Downloader::setMaxBytes(int64_t bytes)
+{
+    ENGINE_ASSERT(bytes >= 0, "the size limit must not be negative");
+    m_maxBytes = bytes;
+}
+
+void Downloader::setBodyCheck(BodyCheck check)
+{
+    m_bodyCheck = std::move(check);
+}
+
+int Downloader::removeLeftovers(const std::string& storagePath)
+{
+    namespace fs = std::filesystem;
+    const fs::path target(storagePath);
+    fs::path folder = target.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    const std::string name = target.filename().string();
+    std::vector<fs::path> leftovers;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (isTemporaryName(it->path().filename().native(), name)) {
+            leftovers.push_back(it->path());
+        }
+    }
+    int removed = 0;
+    for (const fs::path& leftover : leftovers) {
+        removed += ::unlink(leftover.c_str()) == 0 ? 1 : 0;
+    }
+    return removed;
+}
+
 DownloadId Downloader::download(const std::string& url, const std::string& storagePath,
                                 const std::string& identifier)
 {
     std::lock_guard<std::mutex> lock(m_book->mutex);
     const DownloadId id = m_book->nextId++;
-    m_book->pending.emplace(id, Book::Entry{DownloadTask{id, url, storagePath, identifier}});
+    m_book->pending.emplace(
+        id, Book::Entry{DownloadTask{id, url, storagePath, identifier}, -1, m_bodyCheck});
 
     std::weak_ptr<Book> weakBook = m_book;
     // At most one progress report waits in the main queue per download.
@@ -369,7 +502,7 @@ DownloadId Downloader::download(const std::string& url, const std::string& stora
         MainThreadQueue::getInstance().post([weakBook, id, outcome = std::move(outcome)] {
             std::shared_ptr<Book> book = weakBook.lock();
             if (!book) {
-                return;
+                return;  // a body waiting for its check goes with the outcome
             }
             Book::Entry entry;
             ProgressCallback progressCallback;
@@ -383,15 +516,37 @@ DownloadId Downloader::download(const std::string& url, const std::string& stora
                 book->pending.erase(found);
                 progressCallback = book->onProgress;
             }
-            if (!outcome.succeeded) {
+            bool succeeded = outcome.succeeded;
+            NetworkError error = outcome.error;
+            std::string message = outcome.message;
+            if (succeeded && outcome.unchecked) {
+                CheckedFile& file = *outcome.unchecked;
+                if (!entry.check || !entry.check(file.path)) {
+                    file.discard();
+                    succeeded = false;
+                    error = NetworkError::BadResponse;
+                    message = "the downloaded body did not pass its check";
+                } else if (std::string failure = replaceTarget(file.path, entry.task.storagePath);
+                           !failure.empty()) {
+                    file.discard();
+                    succeeded = false;
+                    error = NetworkError::FileError;
+                    message = std::move(failure);
+                } else {
+                    file.path.clear();
+                }
+            }
+            if (!succeeded) {
                 ErrorCallback callback;
                 {
                     std::lock_guard<std::mutex> bookLock(book->mutex);
+                    if (!book->alive) {
+                        return;  // the check destroyed the downloader
+                    }
                     callback = book->onError;
                 }
                 if (callback) {
-                    callback(DownloadError{entry.task, outcome.error, outcome.httpStatus,
-                                           outcome.message});
+                    callback(DownloadError{entry.task, error, outcome.httpStatus, message});
                 }
                 return;
             }
@@ -412,11 +567,16 @@ DownloadId Downloader::download(const std::string& url, const std::string& stora
         });
     };
 
-    const CurlTimeouts timeouts{m_connectTimeoutSeconds, m_totalTimeoutSeconds,
-                                m_readTimeoutSeconds};
-    m_worker->submit(
-        id, std::make_unique<DownloadTransfer>(url, storagePath, timeouts, std::move(completion),
-                                               std::move(progress)));
+    CurlLimits limits;
+    limits.connectSeconds = m_connectTimeoutSeconds;
+    limits.totalSeconds = m_totalTimeoutSeconds;
+    limits.stallSeconds = m_readTimeoutSeconds;
+    limits.lowSpeedBytesPerSecond = m_lowSpeedBytesPerSecond;
+    limits.lowSpeedSeconds = m_lowSpeedSeconds;
+    limits.maxBodyBytes = m_maxBytes;
+    m_worker->submit(id, std::make_unique<DownloadTransfer>(
+                             url, storagePath, limits, static_cast<bool>(m_bodyCheck),
+                             std::move(completion), std::move(progress)));
     return id;
 }
 

@@ -70,13 +70,20 @@ public:
 
     ~HttpTransfer() override { curl_slist_free_all(m_headerList); }
 
-    CurlTimeouts timeouts() const override
+    CurlLimits limits() const override
     {
-        return CurlTimeouts{m_request.connectTimeoutSeconds, m_request.totalTimeoutSeconds, 0.0};
+        CurlLimits limits;
+        limits.connectSeconds = m_request.connectTimeoutSeconds;
+        limits.totalSeconds = m_request.totalTimeoutSeconds;
+        limits.maxBodyBytes = m_request.maxBodyBytes;
+        return limits;
     }
+
+    const std::string& url() const override { return m_request.url; }
 
     bool setUp(CURL* easy, CurlWorker& worker) override
     {
+        m_easy = easy;
         m_errorBuffer[0] = '\0';
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorBuffer);
         curl_easy_setopt(easy, CURLOPT_URL, m_request.url.c_str());
@@ -154,9 +161,17 @@ public:
         if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) {
             m_response.effectiveUrl = url;
         }
-        m_response.completed = result == CURLE_OK && !m_callbackFailed;
+        m_response.completed =
+            result == CURLE_OK && !m_callbackFailed && !m_tooLarge && !m_refusedRedirect;
         if (!m_response.completed) {
-            if (m_callbackFailed) {
+            if (m_tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+                m_response.body = {};
+                m_response.error = NetworkError::TooLarge;
+                m_response.errorText = describeTooLarge(m_request.maxBodyBytes);
+            } else if (m_refusedRedirect) {
+                m_response.error = NetworkError::UnsupportedProtocol;
+                m_response.errorText = kRefusedRedirectMessage;
+            } else if (m_callbackFailed) {
                 m_response.error = NetworkError::Other;
                 m_response.errorText = "out of memory while receiving the response";
             } else {
@@ -189,6 +204,11 @@ private:
     {
         auto* self = static_cast<HttpTransfer*>(user);
         const size_t bytes = size * count;
+        if (self->m_response.body.size() + bytes >
+            static_cast<uint64_t>(self->m_request.maxBodyBytes)) {
+            self->m_tooLarge = true;
+            return 0;
+        }
         try {
             self->m_response.body.insert(self->m_response.body.end(), data, data + bytes);
         } catch (...) {
@@ -204,6 +224,10 @@ private:
         const size_t bytes = size * count;
         try {
             const std::string_view line = trim(std::string_view(data, bytes));
+            if (isDowngradeRedirect(self->m_easy, line)) {
+                self->m_refusedRedirect = true;
+                return 0;
+            }
             if (line.substr(0, 5) == "HTTP/") {
                 // A new status line: a redirect or an interim answer came before; keep only the
                 // headers of the final response.
@@ -225,7 +249,10 @@ private:
     HttpResponse m_response;
     curl_slist* m_headerList = nullptr;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
+    CURL* m_easy = nullptr;  // while running, for the header callback's checks
     bool m_callbackFailed = false;
+    bool m_tooLarge = false;
+    bool m_refusedRedirect = false;
 };
 
 }  // namespace
@@ -252,6 +279,7 @@ HttpRequestId HttpClient::send(HttpRequest request, HttpCallback callback)
 {
     ENGINE_ASSERT(request.connectTimeoutSeconds > 0.0, "connect timeout must be positive");
     ENGINE_ASSERT(request.totalTimeoutSeconds > 0.0, "total timeout must be positive");
+    ENGINE_ASSERT(request.maxBodyBytes > 0, "the size limit must be positive");
 
     std::lock_guard<std::mutex> lock(m_book->mutex);
     const HttpRequestId id = m_book->nextId++;

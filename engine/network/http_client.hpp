@@ -22,7 +22,11 @@ using HttpCallback = std::function<void(const HttpResponse&)>;
 // through MainThreadQueue, so it may touch the scene graph and the game's state freely.
 //
 // Security: TLS peers and host names are always verified, and only http and https are fetched,
-// redirects included (at most 10 hops). There is no switch to turn either off.
+// redirects included (at most 10 hops); no redirect leads from https to plain http. There is no
+// switch to turn any of that off.
+//
+// Memory: a response body is kept whole, so every request carries a size limit
+// (HttpRequest::maxBodyBytes, 8 MiB by default); a larger body fails with TooLarge.
 //
 // Lifetime: create and destroy a client on the main thread. Destroying it aborts the transfers
 // in flight, and no callback of a destroyed client ever runs, not even one already queued.

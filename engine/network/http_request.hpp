@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ enum class HttpMethod { Get, Post, Put, Delete, Head };
 // off, so no transfer can hang forever. Seconds.
 inline constexpr double kDefaultConnectTimeoutSeconds = 10.0;
 inline constexpr double kDefaultTotalTimeoutSeconds = 30.0;
+// The largest response body a request takes by default, bytes: the whole body is kept in memory,
+// so an endless or huge answer must end the transfer rather than exhaust it.
+inline constexpr int64_t kDefaultMaxBodyBytes = 8 * 1024 * 1024;
 
 // One HTTP request, a plain value: the client copies it when it is sent.
 struct HttpRequest {
@@ -25,6 +29,9 @@ struct HttpRequest {
     double connectTimeoutSeconds = kDefaultConnectTimeoutSeconds;
     // Seconds allowed for the whole transfer, connection included. Must be > 0.
     double totalTimeoutSeconds = kDefaultTotalTimeoutSeconds;
+    // Bytes: a larger body (after decoding) fails the request with NetworkError::TooLarge and
+    // nothing of it is delivered. Must be > 0.
+    int64_t maxBodyBytes = kDefaultMaxBodyBytes;
     // The caller's label, handed back unchanged in the response.
     std::string tag;
 };

@@ -29,6 +29,8 @@ std::string_view toString(NetworkError error)
             return "file-error";
         case NetworkError::HttpStatus:
             return "http-status";
+        case NetworkError::TooLarge:
+            return "too-large";
         case NetworkError::Other:
             return "other";
     }

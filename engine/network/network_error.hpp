@@ -13,12 +13,14 @@ enum class NetworkError {
     CouldNotConnect,      // refused or unreachable
     TimedOut,             // connection, stall or total timeout
     Tls,                  // handshake failed or the peer's certificate did not verify
-    UnsupportedProtocol,  // a scheme other than http/https, directly or through a redirect
+    UnsupportedProtocol,  // a scheme other than http/https, directly or through a redirect, or
+                          // a redirect from https to plain http
     TooManyRedirects,
     ConnectionLost,  // the server closed or reset the connection, or sent nothing
     BadResponse,     // the server's reply was not valid HTTP
     FileError,       // the downloader could not write its file
     HttpStatus,      // the downloader got a complete answer with a status outside 2xx
+    TooLarge,        // the body is larger than the transfer's size limit
     Other,
 };
 

@@ -24,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kReadBound{5000};
 constexpr std::chrono::milliseconds kHoldBound{20000};
 constexpr size_t kMaxRequestBytes = 1 << 20;
+// An endless body ends anyway after this much.
+constexpr uint64_t kEndlessBound = uint64_t{1} << 30;
 
 bool equalIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -243,6 +245,33 @@ bool LocalHttpServer::sendAll(int client, std::string_view data) const
     return true;
 }
 
+void LocalHttpServer::sendEndlessly(int client, const std::string& piece) const
+{
+    const auto deadline = Clock::now() + kHoldBound;
+    uint64_t sent = 0;
+    size_t offset = 0;
+    while (sent < kEndlessBound && Clock::now() < deadline) {
+        pollfd fds[2] = {{client, POLLOUT, 0}, {m_wakeRead, POLLIN, 0}};
+        if (::poll(fds, 2, 1000) < 0 || fds[1].revents != 0 ||
+            (fds[0].revents & (POLLERR | POLLHUP)) != 0) {
+            return;
+        }
+        if ((fds[0].revents & POLLOUT) == 0) {
+            continue;
+        }
+        const ssize_t n = ::send(client, piece.data() + offset, piece.size() - offset,
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
+                continue;
+            }
+            return;
+        }
+        sent += static_cast<uint64_t>(n);
+        offset = (offset + static_cast<size_t>(n)) % piece.size();
+    }
+}
+
 void LocalHttpServer::serve(int client)
 {
     // Read the head, then a body of Content-Length bytes.
@@ -332,6 +361,7 @@ void LocalHttpServer::serve(int client)
             pause(kHoldBound);
             return;
         case CannedResponse::Behaviour::Respond:
+        case CannedResponse::Behaviour::EndlessBody:
             break;
     }
     if (response.delay.count() > 0 && !pause(response.delay)) {
@@ -343,10 +373,17 @@ void LocalHttpServer::serve(int client)
     for (const auto& [name, value] : response.headers) {
         head += name + ": " + value + "\r\n";
     }
-    head += "Content-Length: " +
-            std::to_string(response.announcedLength.value_or(response.body.size())) + "\r\n";
+    const bool endless = response.behaviour == CannedResponse::Behaviour::EndlessBody;
+    if (!endless || response.announcedLength) {
+        head += "Content-Length: " +
+                std::to_string(response.announcedLength.value_or(response.body.size())) + "\r\n";
+    }
     head += "Connection: close\r\n\r\n";
     if (!sendAll(client, head) || request.method == "HEAD") {
+        return;
+    }
+    if (endless) {
+        sendEndlessly(client, response.body.empty() ? std::string(64 * 1024, 'x') : response.body);
         return;
     }
     const size_t pieces = static_cast<size_t>(std::max(1, response.bodyPieces));

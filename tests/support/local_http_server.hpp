@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-// A small HTTP/1.1 server for the network and end-to-end tests: it listens on 127.0.0.1 on a port the system
-// picks, answers each path with a canned response, one thread per connection, one request per
-// connection. Every wait inside it is bounded, and stop() ends all of them at once.
+// A small HTTP/1.1 server for the network and end-to-end tests: it listens on 127.0.0.1 on a port
+// the system picks, answers each path with a canned response, one thread per connection, one
+// request per connection. Every wait inside it is bounded, and stop() ends all of them at once.
 namespace network_test {
 
 struct CannedResponse {
@@ -21,6 +21,10 @@ struct CannedResponse {
         Respond,
         NeverRespond,      // reads the request, then holds the connection open without a word
         CloseImmediately,  // reads the request, then closes the connection without a word
+        // Sends the head (no Content-Length unless announcedLength says one) and then `body`
+        // (64 KiB of filler when empty) over and over, until the client goes away, stop(), or
+        // the server's own bounds (1 GiB, 20 s).
+        EndlessBody,
     };
 
     Behaviour behaviour = Behaviour::Respond;
@@ -80,6 +84,7 @@ private:
     // Sleeps up to `duration`; false when stop() interrupted it.
     bool pause(std::chrono::milliseconds duration) const;
     bool sendAll(int client, std::string_view data) const;
+    void sendEndlessly(int client, const std::string& piece) const;
 
     int m_listener = -1;
     int m_wakeRead = -1;  // readable once stop() has begun

@@ -9,8 +9,8 @@
 #include <optional>
 #include <sstream>
 
-#include "tests/support/local_http_server.hpp"
 #include "main_queue_pump_support.hpp"
+#include "tests/support/local_http_server.hpp"
 #include "tls_test_server_support.hpp"
 
 namespace {
@@ -207,6 +207,157 @@ TEST_F(DownloaderTest, RefusesATlsServerItCannotVerify)
     ASSERT_EQ(recorder.errors.size(), 1u);
     EXPECT_EQ(recorder.errors[0].error, NetworkError::Tls) << recorder.errors[0].message;
     EXPECT_EQ(readFile(target), "good");
+}
+
+// What a hostile or broken server can send: the earlier good file stays exactly as it was, no
+// temporary file is left, and the error says why.
+TEST_F(DownloaderTest, LimitsEndMisbehavingServers)
+{
+    constexpr int64_t kLimit = 1024 * 1024;
+    server.setResponse("/endless", {.behaviour = Behaviour::EndlessBody});
+    server.setResponse("/announced",
+                       {.behaviour = Behaviour::EndlessBody, .announcedLength = 10 * kLimit});
+    server.setResponse("/one-more", {.body = std::string(kLimit + 1, 'o')});
+    // A byte now and then: the read timeout never fires, only the low-speed check does.
+    server.setResponse("/drip", {.body = std::string(100, 'd'),
+                                 .bodyPieces = 100,
+                                 .pauseBetweenPieces = std::chrono::milliseconds(200)});
+    const struct {
+        const char* name;
+        std::string url;
+        NetworkError error;
+    } cases[] = {
+        {"endless body", server.url("/endless"), NetworkError::TooLarge},
+        {"announces more than the limit", server.url("/announced"), NetworkError::TooLarge},
+        {"one byte past the limit", server.url("/one-more"), NetworkError::TooLarge},
+        {"drips its body", server.url("/drip"), NetworkError::TimedOut},
+    };
+    downloader.setMaxBytes(kLimit);
+    downloader.setLowSpeedLimit(100, 1);
+    const fs::path target = folder / "appinfo.json";
+    const std::string good = R"({"good":true})";
+    writeFile(target, good);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(downloadAndWait(c.url, target)) << "no callback";
+        ASSERT_FALSE(recorder.errors.empty());
+        EXPECT_EQ(recorder.errors.back().error, c.error)
+            << engine::toString(recorder.errors.back().error) << ": "
+            << recorder.errors.back().message;
+        EXPECT_EQ(readFile(target), good);
+        EXPECT_EQ(filesIn(folder), std::vector<std::string>{"appinfo.json"});
+    }
+    EXPECT_EQ(recorder.errors.size(), std::size(cases));
+
+    server.setResponse("/exact", {.body = std::string(kLimit, 'e')});
+    ASSERT_TRUE(downloadAndWait(server.url("/exact"), target));
+    EXPECT_EQ(recorder.successes.size(), 1u);
+    EXPECT_EQ(fs::file_size(target), static_cast<uintmax_t>(kLimit));
+}
+
+// The check sees the whole body before it may replace the target; a refused body is a failed
+// download that leaves the earlier file as it was.
+TEST_F(DownloaderTest, TheBodyCheckDecidesBeforeTheTargetIsReplaced)
+{
+    std::vector<std::string> checked;
+    downloader.setBodyCheck([&checked](const std::string& path) {
+        checked.push_back(readFile(path));
+        return checked.back().rfind("good", 0) == 0;
+    });
+    const fs::path target = folder / "appinfo.json";
+    const struct {
+        const char* body;
+        bool taken;
+    } cases[] = {{"good one", true}, {"garbage", false}, {"", false}, {"good two", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::string before = fs::exists(target) ? readFile(target) : "<none>";
+        server.setResponse("/file", {.body = c.body});
+        ASSERT_TRUE(downloadAndWait(server.url("/file"), target));
+        ASSERT_FALSE(checked.empty());
+        EXPECT_EQ(checked.back(), c.body);
+        if (c.taken) {
+            EXPECT_EQ(readFile(target), c.body);
+        } else {
+            ASSERT_FALSE(recorder.errors.empty());
+            EXPECT_EQ(recorder.errors.back().error, NetworkError::BadResponse);
+            EXPECT_EQ(recorder.errors.back().httpStatus, 200);
+            EXPECT_EQ(fs::exists(target) ? readFile(target) : "<none>", before);
+        }
+        EXPECT_EQ(filesIn(folder), std::vector<std::string>{"appinfo.json"});
+    }
+    EXPECT_EQ(recorder.successes.size(), 2u);
+    EXPECT_EQ(recorder.errors.size(), 2u);
+
+    // Cancelled once the body has arrived, or while it arrives: no check runs for it and it is
+    // removed all the same.
+    const size_t checks = checked.size();
+    server.setResponse("/file", {.body = "good three"});
+    const auto id = downloader.download(server.url("/file"), target.string());
+    ASSERT_TRUE(network_test::waitUntilQueued());
+    downloader.cancel(id);
+    ASSERT_TRUE(pumpMainQueueUntil([&] { return filesIn(folder).size() == 1u; }));
+    ASSERT_TRUE(network_test::drainMainQueue());
+    EXPECT_EQ(checked.size(), checks);
+    EXPECT_EQ(readFile(target), "good two");
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"appinfo.json"});
+}
+
+TEST_F(DownloaderTest, NoRedirectLeadsFromHttpsToPlainHttp)
+{
+    if (!network_test::SelfSignedTlsServer::available()) {
+        GTEST_SKIP() << "the openssl tool is not installed";
+    }
+    const fs::path keys = folder / "keys";
+    fs::create_directories(keys);
+    network_test::TrustedTlsServer tls;
+    ASSERT_TRUE(tls.start(keys.string()));
+    tls.setRedirect("down", server.url("/plain"));
+    tls.setResponse("secure", "HTTP/1.0 200 OK", "secure copy");
+    server.setResponse("/plain", {.body = "plain copy"});
+    server.setResponse("/up-and-down", {.status = 302, .headers = {{"Location", tls.url("down")}}});
+    server.setResponse("/up", {.status = 302, .headers = {{"Location", tls.url("secure")}}});
+    const fs::path target = folder / "appinfo.json";
+    writeFile(target, "good");
+
+    for (const std::string& url : {tls.url("down"), server.url("/up-and-down")}) {
+        SCOPED_TRACE(url);
+        ASSERT_TRUE(downloadAndWait(url, target));
+        ASSERT_FALSE(recorder.errors.empty());
+        EXPECT_EQ(recorder.errors.back().error, NetworkError::UnsupportedProtocol)
+            << recorder.errors.back().message;
+        EXPECT_EQ(readFile(target), "good");
+    }
+    EXPECT_TRUE(server.requestsFor("/plain").empty());
+    ASSERT_TRUE(downloadAndWait(server.url("/up"), target));
+    EXPECT_EQ(recorder.successes.size(), 1u);
+    EXPECT_EQ(readFile(target), "secure copy");
+}
+
+TEST_F(DownloaderTest, RemovingLeftoversTakesOnlyTheTemporaryFilesOfThatTarget)
+{
+    const std::vector<std::string> leftovers = {"appinfo.json.part-0123456789abcdef",
+                                                "appinfo.json.part-ffffffffffffffff"};
+    const std::vector<std::string> kept = {
+        "appinfo.json",
+        "appinfo.json.part-0123456789ABCDEF",   // not a name this class makes
+        "appinfo.json.part-0123456789abcde",    // one digit short
+        "appinfo.json.part-0123456789abcdef0",  // one digit more
+        "appinfo.json.partial",
+        "other.json.part-0123456789abcdef",
+        "xappinfo.json.part-0123456789abcdef",
+    };
+    for (const auto& name : leftovers) {
+        writeFile(folder / name, "half a download");
+    }
+    for (const auto& name : kept) {
+        writeFile(folder / name, "keep");
+    }
+    EXPECT_EQ(Downloader::removeLeftovers((folder / "appinfo.json").string()), 2);
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesIn(folder), expected);
+    EXPECT_EQ(Downloader::removeLeftovers((folder / "missing-folder/appinfo.json").string()), 0);
 }
 
 TEST_F(DownloaderTest, TotalTimeoutEndsASlowDownload)

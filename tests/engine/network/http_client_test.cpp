@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "engine/base/main_thread_queue.hpp"
-#include "tests/support/local_http_server.hpp"
 #include "main_queue_pump_support.hpp"
+#include "tests/support/local_http_server.hpp"
 #include "tls_test_server_support.hpp"
 
 namespace {
@@ -242,6 +242,94 @@ TEST_F(HttpClientTest, RefusesATlsServerItCannotVerify)
     EXPECT_FALSE(response->completed);
     EXPECT_EQ(response->error, NetworkError::Tls) << response->errorText;
     EXPECT_TRUE(response->body.empty());
+    tls.stop();
+    std::filesystem::remove_all(folder);
+}
+
+// The whole body is kept in memory, so a request takes no more than its limit, whatever the
+// server announces or sends; nothing of a body over the limit is delivered.
+TEST_F(HttpClientTest, ABodyPastItsLimitFailsAsTooLarge)
+{
+    constexpr int64_t kLimit = 64 * 1024;
+    server.setResponse("/endless", {.behaviour = Behaviour::EndlessBody});
+    server.setResponse("/announced",
+                       {.behaviour = Behaviour::EndlessBody, .announcedLength = 2 * kLimit});
+    server.setResponse("/exact", {.body = std::string(kLimit, 'e')});
+    server.setResponse("/one-more", {.body = std::string(kLimit + 1, 'o')});
+    const struct {
+        const char* name;
+        std::string url;
+        int64_t limit;
+        bool succeeds;
+    } cases[] = {
+        {"endless, default limit", server.url("/endless"), engine::kDefaultMaxBodyBytes, false},
+        {"endless", server.url("/endless"), kLimit, false},
+        {"announces more than the limit", server.url("/announced"), kLimit, false},
+        {"exactly the limit", server.url("/exact"), kLimit, true},
+        {"one byte more", server.url("/one-more"), kLimit, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request = getRequest(c.url);
+        request.maxBodyBytes = c.limit;
+        const auto response = fetch(request);
+        ASSERT_TRUE(response) << "no callback";
+        EXPECT_EQ(response->succeeded(), c.succeeds) << response->errorText;
+        if (c.succeeds) {
+            EXPECT_EQ(static_cast<int64_t>(response->body.size()), c.limit);
+        } else {
+            EXPECT_EQ(response->error, NetworkError::TooLarge) << response->errorText;
+            EXPECT_NE(response->errorText.find(std::to_string(c.limit)), std::string::npos)
+                << response->errorText;
+            EXPECT_TRUE(response->body.empty());
+        }
+    }
+}
+
+// Once a chain of redirects has reached https it never goes back to plain http, however it began;
+// the plain address is not even asked.
+TEST_F(HttpClientTest, NoRedirectLeadsFromHttpsToPlainHttp)
+{
+    if (!network_test::SelfSignedTlsServer::available()) {
+        GTEST_SKIP() << "the openssl tool is not installed";
+    }
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("network-redirect-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    network_test::TrustedTlsServer tls;
+    ASSERT_TRUE(tls.start(folder.string()));
+    tls.setResponse("hello", "HTTP/1.0 200 OK", "over tls");
+    tls.setRedirect("down", server.url("/plain"));
+    tls.setRedirect("down-upper", "HTTP://127.0.0.1:" + std::to_string(server.port()) + "/plain");
+    tls.setRedirect("stay", "/hello");
+    server.setResponse("/plain", {.body = "plain text"});
+    server.setResponse("/up", {.status = 302, .headers = {{"Location", tls.url("hello")}}});
+    server.setResponse("/up-and-down", {.status = 302, .headers = {{"Location", tls.url("down")}}});
+
+    const struct {
+        const char* name;
+        std::string url;
+        const char* body;  // null: refused
+    } cases[] = {
+        {"https to http", tls.url("down"), nullptr},
+        {"https to HTTP", tls.url("down-upper"), nullptr},
+        {"http to https to http", server.url("/up-and-down"), nullptr},
+        {"https to https", tls.url("stay"), "over tls"},
+        {"http to https", server.url("/up"), "over tls"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto response = fetch(getRequest(c.url));
+        ASSERT_TRUE(response) << "no callback";
+        if (c.body) {
+            EXPECT_TRUE(response->succeeded()) << response->errorText;
+            EXPECT_EQ(response->bodyText(), c.body);
+        } else {
+            EXPECT_FALSE(response->completed);
+            EXPECT_EQ(response->error, NetworkError::UnsupportedProtocol) << response->errorText;
+        }
+    }
+    EXPECT_TRUE(server.requestsFor("/plain").empty());
     tls.stop();
     std::filesystem::remove_all(folder);
 }
