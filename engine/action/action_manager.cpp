@@ -45,9 +45,9 @@ ActionManager::Entry* ActionManager::find(const Node* target) const
     return it == m_byTarget.end() ? nullptr : it->second;
 }
 
-void ActionManager::addAction(Action* action, Node* target, bool paused)
+void ActionManager::addAction(RefPtr<Action> action, Node* target, bool paused)
 {
-    ENGINE_ASSERT(action != nullptr, "addAction of no action");
+    ENGINE_ASSERT(action, "addAction of no action");
     ENGINE_ASSERT(target != nullptr, "addAction without a target");
     ENGINE_ASSERT(!action->m_managed, "the action is already running; run a clone instead");
     Entry* entry = find(target);
@@ -59,9 +59,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
         m_byTarget.emplace(target, entry);
         m_entries.push_back(std::move(created));
     }
-    entry->actions.emplace_back(action);
-    action->m_managed = true;
-    action->startWithTarget(target);
+    Action* added = action.get();
+    entry->actions.push_back(std::move(action));
+    added->m_managed = true;
+    added->startWithTarget(target);
 }
 
 void ActionManager::retire(Entry& entry, size_t index)

@@ -32,7 +32,7 @@ public:
 
     // Starts action on target. paused: whether a target seen for the first time starts paused
     // (a node that is not in a running scene); a target already known keeps its pause state.
-    void addAction(Action* action, Node* target, bool paused);
+    void addAction(RefPtr<Action> action, Node* target, bool paused);
 
     void removeAction(Action* action);
     // Removes the first action with that tag (in the order of adding), if any.

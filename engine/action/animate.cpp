@@ -22,9 +22,9 @@ Animate::Animate(RefPtr<Animation> animation)
     : ActionInterval(totalDuration(animation.get())), m_animation(std::move(animation))
 {}
 
-RefPtr<Animate> Animate::create(Animation* animation)
+RefPtr<Animate> Animate::create(RefPtr<Animation> animation)
 {
-    return RefPtr<Animate>::adopt(new Animate(RefPtr<Animation>(animation)));
+    return RefPtr<Animate>::adopt(new Animate(std::move(animation)));
 }
 
 RefPtr<Action> Animate::clone() const
@@ -55,7 +55,7 @@ void Animate::stop()
 void Animate::restoreOriginal()
 {
     if (m_animation->getRestoreOriginalFrame() && m_sprite != nullptr) {
-        m_sprite->setSpriteFrame(m_originalFrame.get());
+        m_sprite->setSpriteFrame(m_originalFrame);
     }
 }
 
@@ -69,7 +69,7 @@ void Animate::update(float t)
         if (m_animation->getRestoreOriginalFrame()) {
             restoreOriginal();
         } else {
-            m_sprite->setSpriteFrame(frames.back().get());
+            m_sprite->setSpriteFrame(frames.back());
         }
         m_shownIndex = int(frames.size()) - 1;
         return;
@@ -83,7 +83,7 @@ void Animate::update(float t)
     const double inLoop = std::fmod(time + kActionTimeEpsilon, loopTime);
     const int index = std::clamp(int(std::floor(inLoop / delay)), 0, int(frames.size()) - 1);
     if (index != m_shownIndex) {
-        m_sprite->setSpriteFrame(frames[size_t(index)].get());
+        m_sprite->setSpriteFrame(frames[size_t(index)]);
         m_shownIndex = index;
     }
 }

@@ -29,10 +29,10 @@ RefPtr<Animation> Animation::createWithSpriteFrameNames(const std::vector<std::s
     return animation;
 }
 
-void Animation::addSpriteFrame(SpriteFrame* frame)
+void Animation::addSpriteFrame(RefPtr<SpriteFrame> frame)
 {
-    ENGINE_ASSERT(frame != nullptr, "an animation frame must exist");
-    m_frames.emplace_back(frame);
+    ENGINE_ASSERT(frame, "an animation frame must exist");
+    m_frames.push_back(std::move(frame));
 }
 
 bool Animation::addSpriteFrameWithName(const std::string& name)
@@ -41,7 +41,7 @@ bool Animation::addSpriteFrameWithName(const std::string& name)
     if (frame == nullptr) {
         return false;
     }
-    addSpriteFrame(frame);
+    addSpriteFrame(RefPtr<SpriteFrame>(frame));
     return true;
 }
 

@@ -22,7 +22,7 @@ public:
     static RefPtr<Animation> createWithSpriteFrameNames(const std::vector<std::string>& names,
                                                         float delayPerUnit, unsigned loops = 1);
 
-    void addSpriteFrame(SpriteFrame* frame);
+    void addSpriteFrame(RefPtr<SpriteFrame> frame);
     // False (and nothing added) when SpriteFrameCache has no frame of that name.
     bool addSpriteFrameWithName(const std::string& name);
 

@@ -203,10 +203,10 @@ Repeat::Repeat(RefPtr<FiniteTimeAction> action, unsigned times)
       m_times(times)
 {}
 
-RefPtr<Repeat> Repeat::create(FiniteTimeAction* action, unsigned times)
+RefPtr<Repeat> Repeat::create(RefPtr<FiniteTimeAction> action, unsigned times)
 {
-    ENGINE_ASSERT(action != nullptr, "Repeat of no action");
-    return RefPtr<Repeat>::adopt(new Repeat(RefPtr<FiniteTimeAction>(action), times));
+    ENGINE_ASSERT(action, "Repeat of no action");
+    return RefPtr<Repeat>::adopt(new Repeat(std::move(action), times));
 }
 
 RefPtr<Action> Repeat::clone() const
@@ -273,10 +273,10 @@ void Repeat::update(float t)
 
 RepeatForever::RepeatForever(RefPtr<FiniteTimeAction> action) : m_inner(std::move(action)) {}
 
-RefPtr<RepeatForever> RepeatForever::create(FiniteTimeAction* action)
+RefPtr<RepeatForever> RepeatForever::create(RefPtr<FiniteTimeAction> action)
 {
-    ENGINE_ASSERT(action != nullptr, "RepeatForever of no action");
-    return RefPtr<RepeatForever>::adopt(new RepeatForever(RefPtr<FiniteTimeAction>(action)));
+    ENGINE_ASSERT(action, "RepeatForever of no action");
+    return RefPtr<RepeatForever>::adopt(new RepeatForever(std::move(action)));
 }
 
 RefPtr<Action> RepeatForever::clone() const

@@ -74,7 +74,7 @@ private:
 // Runs an action `times` times in a row (restarting it each time); duration = times × its own.
 class Repeat : public ActionInterval {
 public:
-    static RefPtr<Repeat> create(FiniteTimeAction* action, unsigned times);
+    static RefPtr<Repeat> create(RefPtr<FiniteTimeAction> action, unsigned times);
 
     RefPtr<Action> clone() const override;
     void startWithTarget(Node* target) override;
@@ -98,7 +98,7 @@ private:
 // once per step rather than endlessly.
 class RepeatForever : public Action {
 public:
-    static RefPtr<RepeatForever> create(FiniteTimeAction* action);
+    static RefPtr<RepeatForever> create(RefPtr<FiniteTimeAction> action);
 
     RefPtr<Action> clone() const override;
     void startWithTarget(Node* target) override;

@@ -13,10 +13,10 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 }  // namespace
 
-ActionEase::ActionEase(FiniteTimeAction* inner)
-    : ActionInterval(inner != nullptr ? inner->getDuration() : 0.0f), m_inner(inner)
+ActionEase::ActionEase(RefPtr<FiniteTimeAction> inner)
+    : ActionInterval(inner ? inner->getDuration() : 0.0f), m_inner(std::move(inner))
 {
-    ENGINE_ASSERT(inner != nullptr, "an ease needs an action to ease");
+    ENGINE_ASSERT(m_inner, "an ease needs an action to ease");
 }
 
 void ActionEase::startWithTarget(Node* target)
@@ -38,9 +38,9 @@ void ActionEase::update(float t)
     m_inner->update(t >= 1.0f ? 1.0f : ease(t));
 }
 
-RefPtr<EaseIn> EaseIn::create(FiniteTimeAction* inner, float rate)
+RefPtr<EaseIn> EaseIn::create(RefPtr<FiniteTimeAction> inner, float rate)
 {
-    return RefPtr<EaseIn>::adopt(new EaseIn(inner, rate));
+    return RefPtr<EaseIn>::adopt(new EaseIn(std::move(inner), rate));
 }
 
 RefPtr<Action> EaseIn::clone() const
@@ -53,9 +53,9 @@ float EaseIn::ease(float t) const
     return std::pow(t, m_rate);
 }
 
-RefPtr<EaseOut> EaseOut::create(FiniteTimeAction* inner, float rate)
+RefPtr<EaseOut> EaseOut::create(RefPtr<FiniteTimeAction> inner, float rate)
 {
-    return RefPtr<EaseOut>::adopt(new EaseOut(inner, rate));
+    return RefPtr<EaseOut>::adopt(new EaseOut(std::move(inner), rate));
 }
 
 RefPtr<Action> EaseOut::clone() const
@@ -68,9 +68,9 @@ float EaseOut::ease(float t) const
     return 1.0f - std::pow(1.0f - t, m_rate);
 }
 
-RefPtr<EaseInOut> EaseInOut::create(FiniteTimeAction* inner, float rate)
+RefPtr<EaseInOut> EaseInOut::create(RefPtr<FiniteTimeAction> inner, float rate)
 {
-    return RefPtr<EaseInOut>::adopt(new EaseInOut(inner, rate));
+    return RefPtr<EaseInOut>::adopt(new EaseInOut(std::move(inner), rate));
 }
 
 RefPtr<Action> EaseInOut::clone() const
@@ -86,9 +86,9 @@ float EaseInOut::ease(float t) const
     return 1.0f - 0.5f * std::pow(2.0f - 2.0f * t, m_rate);
 }
 
-RefPtr<EaseSineIn> EaseSineIn::create(FiniteTimeAction* inner)
+RefPtr<EaseSineIn> EaseSineIn::create(RefPtr<FiniteTimeAction> inner)
 {
-    return RefPtr<EaseSineIn>::adopt(new EaseSineIn(inner));
+    return RefPtr<EaseSineIn>::adopt(new EaseSineIn(std::move(inner)));
 }
 
 RefPtr<Action> EaseSineIn::clone() const
@@ -101,9 +101,9 @@ float EaseSineIn::ease(float t) const
     return 1.0f - std::cos(t * kPi * 0.5f);
 }
 
-RefPtr<EaseSineOut> EaseSineOut::create(FiniteTimeAction* inner)
+RefPtr<EaseSineOut> EaseSineOut::create(RefPtr<FiniteTimeAction> inner)
 {
-    return RefPtr<EaseSineOut>::adopt(new EaseSineOut(inner));
+    return RefPtr<EaseSineOut>::adopt(new EaseSineOut(std::move(inner)));
 }
 
 RefPtr<Action> EaseSineOut::clone() const
@@ -116,9 +116,9 @@ float EaseSineOut::ease(float t) const
     return std::sin(t * kPi * 0.5f);
 }
 
-RefPtr<EaseSineInOut> EaseSineInOut::create(FiniteTimeAction* inner)
+RefPtr<EaseSineInOut> EaseSineInOut::create(RefPtr<FiniteTimeAction> inner)
 {
-    return RefPtr<EaseSineInOut>::adopt(new EaseSineInOut(inner));
+    return RefPtr<EaseSineInOut>::adopt(new EaseSineInOut(std::move(inner)));
 }
 
 RefPtr<Action> EaseSineInOut::clone() const

@@ -17,50 +17,54 @@ public:
     virtual float ease(float t) const = 0;
 
 protected:
-    explicit ActionEase(FiniteTimeAction* inner);
+    explicit ActionEase(RefPtr<FiniteTimeAction> inner);
     RefPtr<FiniteTimeAction> m_inner;
 };
 
 // Slow start: t^rate.
 class EaseIn : public ActionEase {
 public:
-    static RefPtr<EaseIn> create(FiniteTimeAction* inner, float rate);
+    static RefPtr<EaseIn> create(RefPtr<FiniteTimeAction> inner, float rate);
     RefPtr<Action> clone() const override;
     float ease(float t) const override;
 
 private:
-    EaseIn(FiniteTimeAction* inner, float rate) : ActionEase(inner), m_rate(rate) {}
+    EaseIn(RefPtr<FiniteTimeAction> inner, float rate) : ActionEase(std::move(inner)), m_rate(rate)
+    {}
     float m_rate;
 };
 
 // Slow end, the mirror of EaseIn: 1 - (1 - t)^rate.
 class EaseOut : public ActionEase {
 public:
-    static RefPtr<EaseOut> create(FiniteTimeAction* inner, float rate);
+    static RefPtr<EaseOut> create(RefPtr<FiniteTimeAction> inner, float rate);
     RefPtr<Action> clone() const override;
     float ease(float t) const override;
 
 private:
-    EaseOut(FiniteTimeAction* inner, float rate) : ActionEase(inner), m_rate(rate) {}
+    EaseOut(RefPtr<FiniteTimeAction> inner, float rate) : ActionEase(std::move(inner)), m_rate(rate)
+    {}
     float m_rate;
 };
 
 // Slow start and end: EaseIn over the first half, EaseOut over the second, meeting at 0.5.
 class EaseInOut : public ActionEase {
 public:
-    static RefPtr<EaseInOut> create(FiniteTimeAction* inner, float rate);
+    static RefPtr<EaseInOut> create(RefPtr<FiniteTimeAction> inner, float rate);
     RefPtr<Action> clone() const override;
     float ease(float t) const override;
 
 private:
-    EaseInOut(FiniteTimeAction* inner, float rate) : ActionEase(inner), m_rate(rate) {}
+    EaseInOut(RefPtr<FiniteTimeAction> inner, float rate)
+        : ActionEase(std::move(inner)), m_rate(rate)
+    {}
     float m_rate;
 };
 
 // Quarter sine waves: 1 - cos(t·π/2).
 class EaseSineIn : public ActionEase {
 public:
-    static RefPtr<EaseSineIn> create(FiniteTimeAction* inner);
+    static RefPtr<EaseSineIn> create(RefPtr<FiniteTimeAction> inner);
     RefPtr<Action> clone() const override;
     float ease(float t) const override;
 
@@ -71,7 +75,7 @@ private:
 // sin(t·π/2).
 class EaseSineOut : public ActionEase {
 public:
-    static RefPtr<EaseSineOut> create(FiniteTimeAction* inner);
+    static RefPtr<EaseSineOut> create(RefPtr<FiniteTimeAction> inner);
     RefPtr<Action> clone() const override;
     float ease(float t) const override;
 
@@ -82,7 +86,7 @@ private:
 // Half a cosine wave: (1 - cos(t·π)) / 2.
 class EaseSineInOut : public ActionEase {
 public:
-    static RefPtr<EaseSineInOut> create(FiniteTimeAction* inner);
+    static RefPtr<EaseSineInOut> create(RefPtr<FiniteTimeAction> inner);
     RefPtr<Action> clone() const override;
     float ease(float t) const override;
 

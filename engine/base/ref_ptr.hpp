@@ -23,12 +23,10 @@ public:
     RefPtr(RefPtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     RefPtr(const RefPtr<U>& other) : RefPtr(other.get())
-    {
-    }
+    {}
     template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     RefPtr(RefPtr<U>&& other) noexcept : m_object(other.leak())
-    {
-    }
+    {}
     ~RefPtr() { reset(); }
 
     RefPtr& operator=(const RefPtr& other)
@@ -60,18 +58,22 @@ public:
     [[nodiscard]] T* leak() { return std::exchange(m_object, nullptr); }
     void swap(RefPtr& other) noexcept { std::swap(m_object, other.m_object); }
 
-    T* get() const { return m_object; }
+    // A raw pointer is only handed out by a RefPtr that outlives the expression: from a temporary
+    // (`Node* n = Node::create();`) it would point at an object released at the end of the line.
+    T* get() const& { return m_object; }
+    T* get() const&& = delete;
+    operator T*() const& { return m_object; }
+    operator T*() const&& = delete;
     T* operator->() const { return m_object; }
     T& operator*() const { return *m_object; }
     explicit operator bool() const { return m_object != nullptr; }
-    operator T*() const { return m_object; }
 
 private:
     T* m_object = nullptr;
 };
 
 // Constructs a T, runs its initialiser, and yields null when initialisation fails:
-//   static RefPtr<Sprite> create(...) { return makeRef<Sprite>([&](Sprite& s) { return s.init(...); }); }
+//   return makeRef<Sprite>([&](Sprite& s) { return s.init(...); });
 template <typename T, typename Init>
 RefPtr<T> makeRef(Init&& init)
 {

@@ -108,21 +108,21 @@ EventDispatcher* Director::getEventDispatcher() const
 
 // --- scenes
 
-void Director::runWithScene(Scene* scene)
+void Director::runWithScene(RefPtr<Scene> scene)
 {
-    ENGINE_ASSERT(scene != nullptr, "runWithScene of null");
+    ENGINE_ASSERT(scene, "runWithScene of null");
     ENGINE_ASSERT(!m_runningScene, "runWithScene while a scene runs; use replaceScene");
     startScene(scene, 0.0f);
 }
 
-void Director::replaceScene(Scene* scene, float crossFadeSeconds)
+void Director::replaceScene(RefPtr<Scene> scene, float crossFadeSeconds)
 {
-    ENGINE_ASSERT(scene != nullptr, "replaceScene with null");
+    ENGINE_ASSERT(scene, "replaceScene with null");
     if (!m_runningScene) {
         startScene(scene, 0.0f);
         return;
     }
-    m_pendingScene = RefPtr<Scene>(scene);
+    m_pendingScene = std::move(scene);
     m_pendingFade = crossFadeSeconds;
     m_hasPendingScene = true;
 }

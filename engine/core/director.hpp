@@ -49,10 +49,10 @@ public:
     EventDispatcher* getEventDispatcher() const;
 
     // --- scenes (the director retains the scenes it runs)
-    void runWithScene(Scene* scene);
+    void runWithScene(RefPtr<Scene> scene);
     // crossFadeSeconds 0 = immediate. With no running scene it acts as runWithScene. A second
     // call before the change happens wins; a change during a fade ends that fade first.
-    void replaceScene(Scene* scene, float crossFadeSeconds = 0.5f);
+    void replaceScene(RefPtr<Scene> scene, float crossFadeSeconds = 0.5f);
     // The scene shown (the incoming one during a cross-fade); null before runWithScene.
     Scene* getRunningScene() const;
     // The scene fading out, or null.

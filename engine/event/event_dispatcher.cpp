@@ -85,9 +85,9 @@ EventDispatcher::~EventDispatcher()
 
 // --- registration
 
-void EventDispatcher::addListener(EventListener* listener, Node* node, int priority)
+void EventDispatcher::addListener(RefPtr<EventListener> listener, Node* node, int priority)
 {
-    ENGINE_ASSERT(listener != nullptr, "adding a null event listener");
+    ENGINE_ASSERT(listener, "adding a null event listener");
     ENGINE_ASSERT(!listener->m_registered, "event listener is already registered");
     listener->m_registered = true;
     listener->m_paused = false;
@@ -95,19 +95,21 @@ void EventDispatcher::addListener(EventListener* listener, Node* node, int prior
     listener->m_fixedPriority = priority;
     listener->m_registrationOrder = m_nextRegistrationOrder++;
     // Dispatches work on a snapshot of this list, so the new listener is first seen by the next.
-    m_listeners.emplace_back(listener);
+    m_listeners.push_back(std::move(listener));
 }
 
-void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node)
+void EventDispatcher::addEventListenerWithSceneGraphPriority(RefPtr<EventListener> listener,
+                                                             Node* node)
 {
     ENGINE_ASSERT(node != nullptr, "scene-graph listener needs a node");
-    addListener(listener, node, 0);
+    addListener(std::move(listener), node, 0);
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority)
+void EventDispatcher::addEventListenerWithFixedPriority(RefPtr<EventListener> listener,
+                                                        int priority)
 {
     ENGINE_ASSERT(priority != 0, "fixed priority 0 is the scene graph's");
-    addListener(listener, nullptr, priority);
+    addListener(std::move(listener), nullptr, priority);
 }
 
 EventListenerCustom* EventDispatcher::addCustomEventListener(

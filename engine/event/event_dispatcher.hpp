@@ -54,9 +54,9 @@ public:
     EventDispatcher& operator=(const EventDispatcher&) = delete;
 
     // --- registration (the dispatcher retains the listener until it is removed)
-    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void addEventListenerWithSceneGraphPriority(RefPtr<EventListener> listener, Node* node);
     // priority != 0 (0 is the scene graph's place in the order).
-    void addEventListenerWithFixedPriority(EventListener* listener, int priority);
+    void addEventListenerWithFixedPriority(RefPtr<EventListener> listener, int priority);
     // A custom listener with a fixed priority, owned by the dispatcher.
     EventListenerCustom* addCustomEventListener(const std::string& eventName,
                                                 std::function<void(EventCustom*)> callback);
@@ -106,7 +106,7 @@ public:
 private:
     struct ActiveTouch;
 
-    void addListener(EventListener* listener, Node* node, int priority);
+    void addListener(RefPtr<EventListener> listener, Node* node, int priority);
     void unregister(EventListener& listener);
     void dispatchCustom(EventCustom& event);
     void dispatchKeyboard(Event& event, KeyCode key, bool pressed);

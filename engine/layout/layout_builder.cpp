@@ -24,7 +24,7 @@ RefPtr<Node> makeSprite(const LayoutNodeDescription& desc)
 {
     RefPtr<Sprite> sprite = Sprite::create();
     if (RefPtr<SpriteFrame> frame = loadPictureFrame(desc.picture.name, desc.picture.kind)) {
-        sprite->setSpriteFrame(frame.get());
+        sprite->setSpriteFrame(frame);
     }
     sprite->setFlippedX(desc.flipX);
     sprite->setFlippedY(desc.flipY);
@@ -36,7 +36,7 @@ RefPtr<Node> makeNineSlice(const LayoutNodeDescription& desc)
 {
     RefPtr<NineSliceSprite> nine =
         makeRef<NineSliceSprite>([](NineSliceSprite& s) { return s.init(); });
-    nine->setSpriteFrame(loadPictureFrame(desc.picture.name, desc.picture.kind).get());
+    nine->setSpriteFrame(loadPictureFrame(desc.picture.name, desc.picture.kind));
     nine->setCapInsets(desc.capInsets);
     nine->setBlendMode(blendOf(desc));
     return nine;
@@ -245,11 +245,11 @@ RefPtr<Node> LayoutBuilder::build(const LayoutNodeDescription& desc)
             return nullptr;
         }
         if (pages) {
-            pages->addPage(static_cast<Panel*>(child.get()));
+            pages->addPage(RefPtr<Panel>(static_cast<Panel*>(child.get())));
         } else if (scroll) {
-            scroll->addContent(child.get(), childDesc.z);
+            scroll->addContent(child, childDesc.z);
         } else {
-            node->addChild(child.get(), childDesc.z);
+            node->addChild(child, childDesc.z);
         }
     }
     return node;

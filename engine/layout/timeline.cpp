@@ -27,7 +27,7 @@ void setSpriteFrame(Node& node, const PictureRef& picture)
         button->loadTextureNormal(picture.name, picture.kind);
     } else if (auto* sprite = dynamic_cast<Sprite*>(&node)) {
         if (RefPtr<SpriteFrame> frame = loadPictureFrame(picture.name, picture.kind)) {
-            sprite->setSpriteFrame(frame.get());
+            sprite->setSpriteFrame(frame);
         }
     }
 }

@@ -74,14 +74,14 @@ bool NineSliceSprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capIns
     if (!frame || !init()) {
         return false;
     }
-    setSpriteFrame(frame);
+    setSpriteFrame(RefPtr<SpriteFrame>(frame));
     m_capInsets = capInsets;
     return true;
 }
 
-void NineSliceSprite::setSpriteFrame(SpriteFrame* frame)
+void NineSliceSprite::setSpriteFrame(RefPtr<SpriteFrame> frame)
 {
-    m_frame = RefPtr<SpriteFrame>(frame);
+    m_frame = std::move(frame);
     setContentSize(getOriginalSize());
 }
 

@@ -30,7 +30,7 @@ public:
     bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
 
     // The content size becomes the picture's size.
-    void setSpriteFrame(SpriteFrame* frame);
+    void setSpriteFrame(RefPtr<SpriteFrame> frame);
     SpriteFrame* getSpriteFrame() const { return m_frame.get(); }
     void setCapInsets(const Rect& capInsets) { m_capInsets = capInsets; }
     // The insets in use (the middle third when none were set).

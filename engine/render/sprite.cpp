@@ -85,7 +85,7 @@ bool Sprite::initWithTexture(Texture* texture, const Rect& rect, bool rotated)
     if (!texture || !init()) {
         return false;
     }
-    setSpriteFrame(SpriteFrame::create(texture, rect, rotated, {}, rect.size).get());
+    setSpriteFrame(SpriteFrame::create(texture, rect, rotated, {}, rect.size));
     return true;
 }
 
@@ -94,20 +94,20 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame)
     if (!frame || !init()) {
         return false;
     }
-    setSpriteFrame(frame);
+    setSpriteFrame(RefPtr<SpriteFrame>(frame));
     return true;
 }
 
-void Sprite::setSpriteFrame(SpriteFrame* frame)
+void Sprite::setSpriteFrame(RefPtr<SpriteFrame> frame)
 {
-    m_frame = RefPtr<SpriteFrame>(frame);
-    setContentSize(frame ? frame->getOriginalSize() : Size());
+    m_frame = std::move(frame);
+    setContentSize(m_frame ? m_frame->getOriginalSize() : Size());
 }
 
 void Sprite::setSpriteFrame(const std::string& frameName)
 {
     if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName)) {
-        setSpriteFrame(frame);
+        setSpriteFrame(RefPtr<SpriteFrame>(frame));
     } else {
         SDL_Log("sprite: no sprite frame named %s", frameName.c_str());
     }
@@ -116,10 +116,10 @@ void Sprite::setSpriteFrame(const std::string& frameName)
 void Sprite::setTexture(Texture* texture)
 {
     if (!texture) {
-        setSpriteFrame(nullptr);
+        setSpriteFrame(RefPtr<SpriteFrame>());
         return;
     }
-    setSpriteFrame(SpriteFrame::create(texture, Rect({}, texture->getContentSize())).get());
+    setSpriteFrame(SpriteFrame::create(texture, Rect({}, texture->getContentSize())));
 }
 
 void Sprite::setTexture(const std::string& filename)
@@ -135,7 +135,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated)
     if (!texture) {
         return;
     }
-    setSpriteFrame(SpriteFrame::create(texture, rect, rotated, {}, rect.size).get());
+    setSpriteFrame(SpriteFrame::create(texture, rect, rotated, {}, rect.size));
 }
 
 bool Sprite::computeQuad(const AffineTransform& nodeToWorld, Color4B color, Quad& out) const

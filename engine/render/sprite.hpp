@@ -35,7 +35,7 @@ public:
     bool initWithSpriteFrame(SpriteFrame* frame);
 
     // Shows `frame` (retained) and takes its original size as the content size. Null clears.
-    void setSpriteFrame(SpriteFrame* frame);
+    void setSpriteFrame(RefPtr<SpriteFrame> frame);
     // By name from SpriteFrameCache; an unknown name leaves the sprite as it was.
     void setSpriteFrame(const std::string& frameName);
     // The frame being shown; for a sprite made from a texture, a frame of that rectangle.

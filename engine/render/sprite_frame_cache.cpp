@@ -135,12 +135,12 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistFile)
     m_sheets.erase(it);
 }
 
-void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name)
+void SpriteFrameCache::addSpriteFrame(RefPtr<SpriteFrame> frame, const std::string& name)
 {
     if (!frame) {
         return;
     }
-    m_frames[name] = Entry{RefPtr<SpriteFrame>(frame), std::string()};
+    m_frames[name] = Entry{std::move(frame), std::string()};
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const

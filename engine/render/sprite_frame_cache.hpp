@@ -30,7 +30,7 @@ public:
     // Removes the frames that sheet added (those still belonging to it).
     void removeSpriteFramesFromFile(const std::string& plistFile);
 
-    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    void addSpriteFrame(RefPtr<SpriteFrame> frame, const std::string& name);
     // Null when no frame has that name.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
     void removeSpriteFrameByName(const std::string& name);

@@ -47,13 +47,13 @@ Texture* TextureCache::addImage(const std::string& filename)
     return raw;
 }
 
-void TextureCache::addTexture(const std::string& key, Texture* texture)
+void TextureCache::addTexture(const std::string& key, RefPtr<Texture> texture)
 {
     if (!texture) {
         removeTextureForKey(key);
         return;
     }
-    m_textures[key] = RefPtr<Texture>(texture);
+    m_textures[key] = std::move(texture);
 }
 
 Texture* TextureCache::getTextureForKey(const std::string& key) const

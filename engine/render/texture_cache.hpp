@@ -19,7 +19,7 @@ public:
     // Loads through FileUtils' search paths on first use; null when the file cannot be loaded.
     Texture* addImage(const std::string& filename);
     // Stores `texture` under `key` (replacing what was there).
-    void addTexture(const std::string& key, Texture* texture);
+    void addTexture(const std::string& key, RefPtr<Texture> texture);
     // By name as given to addImage (resolved through the search paths) or by key; null if absent.
     Texture* getTextureForKey(const std::string& key) const;
     void removeTexture(Texture* texture);

@@ -75,34 +75,35 @@ Node::~Node()
 
 // --- tree
 
-void Node::addChild(Node* child)
+void Node::addChild(RefPtr<Node> child)
 {
-    ENGINE_ASSERT(child != nullptr, "addChild of null");
-    insertChild(child, child->m_localZOrder);
+    ENGINE_ASSERT(child, "addChild of null");
+    const int localZOrder = child->m_localZOrder;
+    insertChild(std::move(child), localZOrder);
 }
 
-void Node::addChild(Node* child, int localZOrder)
+void Node::addChild(RefPtr<Node> child, int localZOrder)
 {
-    insertChild(child, localZOrder);
+    insertChild(std::move(child), localZOrder);
 }
 
-void Node::addChild(Node* child, int localZOrder, int tag)
+void Node::addChild(RefPtr<Node> child, int localZOrder, int tag)
 {
-    ENGINE_ASSERT(child != nullptr, "addChild of null");
+    ENGINE_ASSERT(child, "addChild of null");
     child->m_tag = tag;
-    insertChild(child, localZOrder);
+    insertChild(std::move(child), localZOrder);
 }
 
-void Node::addChild(Node* child, int localZOrder, const std::string& name)
+void Node::addChild(RefPtr<Node> child, int localZOrder, const std::string& name)
 {
-    ENGINE_ASSERT(child != nullptr, "addChild of null");
+    ENGINE_ASSERT(child, "addChild of null");
     child->m_name = name;
-    insertChild(child, localZOrder);
+    insertChild(std::move(child), localZOrder);
 }
 
-void Node::insertChild(Node* child, int localZOrder)
+void Node::insertChild(RefPtr<Node> child, int localZOrder)
 {
-    ENGINE_ASSERT(child != nullptr, "addChild of null");
+    ENGINE_ASSERT(child, "addChild of null");
     ENGINE_ASSERT(child->m_parent == nullptr, "the child already has a parent");
     ENGINE_ASSERT(child != this, "a node cannot be its own child");
     child->m_localZOrder = localZOrder;
@@ -110,10 +111,10 @@ void Node::insertChild(Node* child, int localZOrder)
     if (!m_children.empty() && m_children.back()->m_localZOrder > localZOrder) {
         m_childrenOrderDirty = true;
     }
-    m_children.emplace_back(child);
+    m_children.push_back(child);
     child->m_parent = this;
     if (m_running) {
-        RefPtr<Node> keep(child);
+        // `child` keeps it alive even if onEnter removes it again.
         child->onEnter();
         if (child->m_parent == this && child->m_running) {
             child->onEnterTransitionDidFinish();
@@ -404,11 +405,12 @@ Scene* Node::getScene() const
 
 // --- actions
 
-Action* Node::runAction(Action* action)
+Action* Node::runAction(RefPtr<Action> action)
 {
-    ENGINE_ASSERT(action != nullptr, "runAction of null");
-    Director::getInstance()->getActionManager()->addAction(action, this, !m_running);
-    return action;
+    ENGINE_ASSERT(action, "runAction of null");
+    Action* running = action.get();
+    Director::getInstance()->getActionManager()->addAction(std::move(action), this, !m_running);
+    return running;
 }
 
 void Node::stopAllActions()

@@ -48,11 +48,12 @@ public:
     virtual bool init();
 
     // --- tree
-    // The child keeps its own z-order, tag and name. A child already with a parent is an error.
-    void addChild(Node* child);
-    void addChild(Node* child, int localZOrder);
-    void addChild(Node* child, int localZOrder, int tag);
-    void addChild(Node* child, int localZOrder, const std::string& name);
+    // The parent shares ownership of the child. The child keeps its own z-order, tag and name. A
+    // child already with a parent is an error.
+    void addChild(RefPtr<Node> child);
+    void addChild(RefPtr<Node> child, int localZOrder);
+    void addChild(RefPtr<Node> child, int localZOrder, int tag);
+    void addChild(RefPtr<Node> child, int localZOrder, const std::string& name);
     Node* getParent() const { return m_parent; }
     // In order of arrival until the next visit or sortAllChildren(), then by (z, arrival).
     const std::vector<RefPtr<Node>>& getChildren() const { return m_children; }
@@ -156,7 +157,7 @@ public:
 
     // --- actions (through Director::getInstance()->getActionManager())
     // The action manager retains the action and this node until the action is done.
-    Action* runAction(Action* action);
+    Action* runAction(RefPtr<Action> action);
     void stopAllActions();
     void stopAction(Action* action);
     void stopActionByTag(int tag);
@@ -206,7 +207,7 @@ protected:
     virtual uint8_t getRootOpacityFactor() const { return 255; }
 
 private:
-    void insertChild(Node* child, int localZOrder);
+    void insertChild(RefPtr<Node> child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
 
     Node* m_parent = nullptr;  // not owned

@@ -36,8 +36,8 @@ bool Button::init()
         return false;
     }
     m_faceRoot->setAnchorPoint({0.5f, 0.5f});
-    m_faceRoot->addChild(m_face.get());
-    addChild(m_faceRoot.get());
+    m_faceRoot->addChild(m_face);
+    addChild(m_faceRoot);
     setTouchEnabled(true);
     return true;
 }
@@ -119,13 +119,13 @@ void Button::onPressStateChanged()
         return;  // during init
     }
     const Look look = getLook();
-    SpriteFrame* shown = m_frames[0].get();
+    RefPtr<SpriteFrame> shown = m_frames[0];
     if (look == Look::Pressed && m_frames[1]) {
-        shown = m_frames[1].get();
+        shown = m_frames[1];
     } else if (look == Look::Disabled && m_frames[2]) {
-        shown = m_frames[2].get();
+        shown = m_frames[2];
     }
-    m_face->setFrame(shown);
+    m_face->setFrame(std::move(shown));
     // Every picture is drawn over the button's box, whatever its own size.
     m_face->setBoxSize(getContentSize());
     const bool zoomed = m_zoomEnabled && isHighlighted() && isEnabled();
@@ -142,7 +142,7 @@ void Button::setTitleText(const std::string& text)
         if (!m_title) {
             return;
         }
-        m_faceRoot->addChild(m_title.get(), 1);
+        m_faceRoot->addChild(m_title, 1);
         relayout();
         return;
     }

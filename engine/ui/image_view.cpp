@@ -27,13 +27,13 @@ bool ImageView::init()
     if (!m_picture) {
         return false;
     }
-    addChild(m_picture.get());
+    addChild(m_picture);
     return true;
 }
 
 void ImageView::loadTexture(const std::string& name, PictureKind kind)
 {
-    m_picture->setFrame(loadPictureFrame(name, kind).get());
+    m_picture->setFrame(loadPictureFrame(name, kind));
     relayout();
 }
 

@@ -32,19 +32,19 @@ bool PageView::init()
     return true;
 }
 
-void PageView::addPage(Panel* page)
+void PageView::addPage(RefPtr<Panel> page)
 {
-    insertPage(page, int(m_pages.size()));
+    insertPage(std::move(page), int(m_pages.size()));
 }
 
-void PageView::insertPage(Panel* page, int index)
+void PageView::insertPage(RefPtr<Panel> page, int index)
 {
     if (!page) {
         return;
     }
     index = std::clamp(index, 0, int(m_pages.size()));
-    m_pages.insert(m_pages.begin() + index, RefPtr<Panel>(page));
-    addContent(page);
+    m_pages.insert(m_pages.begin() + index, page);
+    addContent(std::move(page));
     layoutPages();
 }
 

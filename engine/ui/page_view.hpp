@@ -29,9 +29,9 @@ public:
     static RefPtr<PageView> create(Size viewSize);
     bool init() override;
 
-    void addPage(Panel* page);
+    void addPage(RefPtr<Panel> page);
     // index is clamped to 0 .. page count.
-    void insertPage(Panel* page, int index);
+    void insertPage(RefPtr<Panel> page, int index);
     void removePageAtIndex(int index);
     void removeAllPages();
     const std::vector<RefPtr<Panel>>& getPages() const { return m_pages; }

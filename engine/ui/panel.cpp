@@ -52,11 +52,11 @@ void Panel::setBackgroundPicture(const std::string& name, PictureKind kind, bool
     }
     if (!m_background) {
         m_background = PictureNode::create();
-        addChild(m_background.get(), kBackgroundZ);
+        addChild(m_background, kBackgroundZ);
     }
     m_background->setNineSliceEnabled(nineSlice);
     m_background->setCapInsets(capInsets);
-    m_background->setFrame(loadPictureFrame(name, kind).get());
+    m_background->setFrame(loadPictureFrame(name, kind));
     onSizeChanged();
 }
 

@@ -17,13 +17,13 @@ bool PictureNode::init()
     if (!m_sprite) {
         return false;
     }
-    addChild(m_sprite.get());
+    addChild(m_sprite);
     return true;
 }
 
-void PictureNode::setFrame(SpriteFrame* frame)
+void PictureNode::setFrame(RefPtr<SpriteFrame> frame)
 {
-    m_frame = RefPtr<SpriteFrame>(frame);
+    m_frame = std::move(frame);
     relayout();
 }
 
@@ -35,7 +35,7 @@ void PictureNode::setNineSliceEnabled(bool enabled)
     m_nineSlice = enabled;
     if (enabled && !m_nine) {
         m_nine = makeRef<NineSliceSprite>([](NineSliceSprite& s) { return s.init(); });
-        addChild(m_nine.get());
+        addChild(m_nine);
     }
     relayout();
 }
@@ -74,7 +74,7 @@ void PictureNode::relayout()
     const Vec2 centre{size.width * 0.5f, size.height * 0.5f};
 
     m_sprite->setVisible(!m_nineSlice);
-    m_sprite->setSpriteFrame(m_nineSlice ? nullptr : m_frame.get());
+    m_sprite->setSpriteFrame(m_nineSlice ? nullptr : m_frame);
     m_sprite->setPosition(centre);
     float sx = 1.0f, sy = 1.0f;
     if (boxed && picture.width > 0.0f && picture.height > 0.0f) {
@@ -85,7 +85,7 @@ void PictureNode::relayout()
 
     if (m_nine) {
         m_nine->setVisible(m_nineSlice);
-        m_nine->setSpriteFrame(m_nineSlice ? m_frame.get() : nullptr);
+        m_nine->setSpriteFrame(m_nineSlice ? m_frame : nullptr);
         m_nine->setCapInsets(m_capInsets);
         m_nine->setContentSize(size);
         m_nine->setPosition(centre);

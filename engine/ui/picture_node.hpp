@@ -18,7 +18,7 @@ public:
     bool init() override;
 
     // Null clears the picture.
-    void setFrame(SpriteFrame* frame);
+    void setFrame(RefPtr<SpriteFrame> frame);
     SpriteFrame* getFrame() const { return m_frame.get(); }
     void setNineSliceEnabled(bool enabled);
     bool isNineSliceEnabled() const { return m_nineSlice; }

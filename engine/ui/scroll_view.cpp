@@ -75,15 +75,15 @@ bool ScrollView::init()
     if (!m_inner) {
         return false;
     }
-    addChild(m_inner.get());
+    addChild(m_inner);
     setClippingEnabled(true);
     setTouchEnabled(true);
     return true;
 }
 
-void ScrollView::addContent(Node* child, int localZOrder)
+void ScrollView::addContent(RefPtr<Node> child, int localZOrder)
 {
-    m_inner->addChild(child, localZOrder);
+    m_inner->addChild(std::move(child), localZOrder);
 }
 
 void ScrollView::onSizeChanged()

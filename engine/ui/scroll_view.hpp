@@ -47,7 +47,7 @@ public:
 
     Panel* getInnerContainer() const { return m_inner.get(); }
     // Adds to the inner container (Node::addChild on the view itself would not scroll).
-    void addContent(Node* child, int localZOrder = 0);
+    void addContent(RefPtr<Node> child, int localZOrder = 0);
     // Grows to the window's size on any axis where it is smaller; shows the top-left afterwards.
     void setInnerContainerSize(Size size);
     Size getInnerContainerSize() const { return m_inner->getContentSize(); }

@@ -29,7 +29,7 @@ bool Text::init()
     if (!m_label) {
         return false;
     }
-    addChild(m_label.get());
+    addChild(m_label);
     relayout();
     return true;
 }

@@ -43,7 +43,7 @@ void TextAtlasWidget::setProperty(const std::string& text, const std::string& ch
         m_atlas = TextAtlas::create(text, charMapFile, itemWidth, itemHeight, startChar);
     }
     if (m_atlas) {
-        addChild(m_atlas.get());
+        addChild(m_atlas);
     } else {
         SDL_Log("ui: cannot make a text atlas from %s (%d x %d)", charMapFile.c_str(), itemWidth,
                 itemHeight);

@@ -75,7 +75,7 @@ void Widget::updateListener()
         return;
     }
     if (m_touchEnabled && !m_listener->isRegistered()) {
-        events->addEventListenerWithSceneGraphPriority(m_listener.get(), this);
+        events->addEventListenerWithSceneGraphPriority(m_listener, this);
     } else if (!m_touchEnabled && m_listener->isRegistered()) {
         events->removeEventListener(m_listener.get());
     }

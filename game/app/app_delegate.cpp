@@ -63,7 +63,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     for (const char* file : kSharedAnimations) {
         AnimationRegistry::getInstance()->addData(file);
     }
-    director->runWithScene(splash.get());
+    director->runWithScene(splash);
     applicationInit();
     return true;
 }

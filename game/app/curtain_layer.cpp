@@ -56,7 +56,7 @@ void CurtainLayer::show(engine::EventCustom* event)
         }
         picture->setAnchorPoint({1.0f, 0.0f});
         picture->setPosition(getOpenPosition());
-        addChild(picture.get(), 0, kPictureName);
+        addChild(picture, 0, kPictureName);
         curtain = picture.get();
     }
     curtain->stopAllActions();
@@ -64,7 +64,7 @@ void CurtainLayer::show(engine::EventCustom* event)
         curtain->setPosition(getClosedPosition());
         return;
     }
-    curtain->runAction(engine::MoveTo::create(kCloseSeconds, getClosedPosition()).get());
+    curtain->runAction(engine::MoveTo::create(kCloseSeconds, getClosedPosition()));
 }
 
 void CurtainLayer::hide(engine::EventCustom* /*event*/)
@@ -74,5 +74,5 @@ void CurtainLayer::hide(engine::EventCustom* /*event*/)
         return;
     }
     curtain->stopAllActions();
-    curtain->runAction(engine::MoveTo::create(kOpenSeconds, getOpenPosition()).get());
+    curtain->runAction(engine::MoveTo::create(kOpenSeconds, getOpenPosition()));
 }

@@ -65,7 +65,7 @@ void CustomDialog::show(engine::Node* parent, const std::string& message)
     }
 
     swallowTouchesBelow(*this);
-    parent->addChild(this, kZOrder, kChildName);
+    parent->addChild(engine::RefPtr<engine::Node>(this), kZOrder, kChildName);
 }
 
 float CustomDialog::backgroundBottom() const

@@ -17,7 +17,7 @@ void swallowTouchesBelow(engine::Node& dialog)
     listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     listener->onTouchEnded = [](engine::Touch*, engine::Event*) {};
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener.get(), &dialog);
+        listener, &dialog);
 }
 
 engine::Vec2 visibleCentre()

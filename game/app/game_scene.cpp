@@ -40,7 +40,7 @@ engine::RefPtr<engine::Scene> GameScene::createScene()
     scene->setGravity(kGravity);
     scene->setSpeed(kPhysicsSpeed);
     if (auto layer = create()) {
-        scene->addChild(layer.get());
+        scene->addChild(layer);
     }
     return scene;
 }
@@ -69,13 +69,13 @@ bool GameScene::init()
             EndAdDialog::dispAppEndDialogAdRectangl();
         }
     };
-    dispatcher()->addEventListenerWithSceneGraphPriority(keys.get(), this);
+    dispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     registerSceneEvents();
 
     // The run state is reset here (GameManager::init) once the run state exists.
 
     if (auto curtain = CurtainLayer::create()) {
-        addChild(curtain.get(), kCurtainZ);
+        addChild(curtain, kCurtainZ);
         m_curtain = curtain.get();
     }
 
@@ -178,9 +178,9 @@ void GameScene::onGameResult(engine::EventCustom* /*event*/)
     dispatcher()->dispatchCustomEvent(CurtainLayer::kHideEvent);
     // A clear whose clear story is due (run state and StoryManager) shows the story at once
     // and leaves the interstitial count alone; every other end of a run goes this way.
-    runAction(engine::Sequence::create(engine::DelayTime::create(kResultAdDelay),
-                                       engine::CallFunc::create([this] { showAdAndTellResult(); }))
-                  .get());
+    runAction(
+        engine::Sequence::create(engine::DelayTime::create(kResultAdDelay),
+                                 engine::CallFunc::create([this] { showAdAndTellResult(); })));
     advanceInterstitialRhythm();
 }
 

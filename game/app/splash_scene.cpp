@@ -56,14 +56,14 @@ bool SplashScene::init()
             engine::Director::getInstance()->end();
         }
     };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys.get(), this);
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 
     // Positions are measured from the window's bottom-left corner, the visible origin.
     const engine::Vec2 origin = director->getVisibleOrigin();
     const engine::Size window = director->getVisibleSize();
     if (auto splash = engine::Sprite::create(kSplashPicture)) {
         splash->setPosition(origin.x + window.width * 0.5f, origin.y + window.height * 0.5f);
-        addChild(splash.get());
+        addChild(splash);
     }
 
     scheduleUpdate();
@@ -82,15 +82,15 @@ bool SplashScene::init()
     const engine::Vec2 barPosition{origin.x + window.width * 0.5f, origin.y + kBarY};
     bar->setPosition(barPosition);
     bar->setPercent(kBarCreated);
-    addChild(bar.get(), kBarZ);
+    addChild(bar, kBarZ);
     m_loadingBar = bar.get();
     if (auto frame = engine::Sprite::create(kLoadingFramePicture)) {
         frame->setPosition(barPosition);
-        addChild(frame.get(), kBarDecorationZ);
+        addChild(frame, kBarDecorationZ);
     }
     if (auto text = engine::Sprite::create(kLoadingTextPicture)) {
         text->setPosition(barPosition.x, barPosition.y + kTextAboveBar);
-        addChild(text.get(), kBarDecorationZ);
+        addChild(text, kBarDecorationZ);
     }
 
     // The interstitial and rewarded-movie choosers are started here (AdInterstitial::init,
@@ -171,6 +171,6 @@ void SplashScene::nextScene()
     auto scene = GameScene::createScene();
     m_loadingBar->setPercent(kBarDone);
     if (scene) {
-        engine::Director::getInstance()->replaceScene(scene.get(), kSceneChangeSeconds);
+        engine::Director::getInstance()->replaceScene(scene, kSceneChangeSeconds);
     }
 }

@@ -93,7 +93,7 @@ bool TwitterDialog::show(engine::Node* parent, const std::string& /*text*/)
 
     swallowTouchesBelow(*this);
     m_layout->setScale(kPopScale);
-    parent->addChild(this, kZOrder, kChildName);
+    parent->addChild(engine::RefPtr<engine::Node>(this), kZOrder, kChildName);
     m_layout->setPosition(visibleCentre());
     m_layout->runAction(engine::ScaleTo::create(kPopSeconds, 1.0f));
     return true;

@@ -35,7 +35,7 @@ engine::RefPtr<engine::FiniteTimeAction> fadeAction(unsigned steps, std::functio
 {
     auto pair = engine::Sequence::create(engine::CallFunc::create(std::move(call)),
                                          engine::DelayTime::create(SoundManager::kFadeStep));
-    return engine::Repeat::create(pair.get(), steps);
+    return engine::Repeat::create(pair, steps);
 }
 
 }  // namespace

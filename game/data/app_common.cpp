@@ -151,7 +151,7 @@ void AppCommon::runLightEffect(engine::Node* node, const std::string& frameName)
     light->setPosition(size.width * 0.5f, size.height * 0.5f);
     light->setColor(engine::Color3B::white());
     light->setBlendMode(engine::BlendMode::Additive);
-    node->addChild(light.get(), 0, kLightEffectTag);
+    node->addChild(light, 0, kLightEffectTag);
 
     // Grows and fades out over one pulse, then snaps back to its size and full opacity.
     auto grow =
@@ -159,9 +159,9 @@ void AppCommon::runLightEffect(engine::Node* node, const std::string& frameName)
                                  engine::ScaleTo::create(0.0f, 1.0f));
     auto fade = engine::Sequence::create(engine::FadeOut::create(kLightPulseSeconds),
                                          engine::FadeIn::create(0.0f));
-    auto pulse = engine::RepeatForever::create(engine::Spawn::create(grow, fade).get());
+    auto pulse = engine::RepeatForever::create(engine::Spawn::create(grow, fade));
     pulse->setTag(kLightEffectTag);
-    light->runAction(pulse.get());
+    light->runAction(pulse);
 }
 
 void AppCommon::stopLightEffect(engine::Node* node)

@@ -23,7 +23,7 @@ DesktopEndDialogHost::DesktopEndDialogHost()
             },
             [] { engine::Trace::line("end dialog: cancel"); });
         if (dialog) {
-            scene->addChild(dialog.get(), DesktopEndDialogLayer::kZOrder,
+            scene->addChild(dialog, DesktopEndDialogLayer::kZOrder,
                             DesktopEndDialogLayer::kNodeName);
             engine::Trace::line("end dialog: shown");
         }

@@ -50,7 +50,7 @@ public:
         if (!m_box) {
             return false;
         }
-        getFaceNode()->addChild(m_box.get(), -1);
+        getFaceNode()->addChild(m_box, -1);
         setPressZoomEnabled(true);
         setZoomScale(0.05f);
         return true;
@@ -103,16 +103,16 @@ bool DesktopEndDialogLayer::init(std::function<void()> onFinish, std::function<v
     if (!dim || !panel || !message) {
         return false;
     }
-    addChild(dim.get());
+    addChild(dim);
     panel->setContentSize({kPanelWidth, kPanelHeight});
     panel->setPosition(centre.x - kPanelWidth * 0.5f, centre.y - kPanelHeight * 0.5f);
-    addChild(panel.get());
+    addChild(panel);
     if (!addPanelFace(*panel)) {
         return false;
     }
     message->setTextColor(kMessageColour);
     message->setPosition(kPanelWidth * 0.5f, kPanelHeight * 0.66f);
-    panel->addChild(message.get());
+    panel->addChild(message);
 
     const float buttonY = kButtonHeight * 0.5f + 36.0f;
     const float gap = (kPanelWidth - 2 * kButtonWidth) / 3.0f;
@@ -122,8 +122,8 @@ bool DesktopEndDialogLayer::init(std::function<void()> onFinish, std::function<v
     if (!cancelButton || !finishButton) {
         return false;
     }
-    panel->addChild(cancelButton.get());
-    panel->addChild(finishButton.get());
+    panel->addChild(cancelButton);
+    panel->addChild(finishButton);
     m_cancel = cancelButton.get();
     m_finish = finishButton.get();
     m_cancel->setClickCallback([this](engine::Widget*) { cancel(); });
@@ -134,7 +134,7 @@ bool DesktopEndDialogLayer::init(std::function<void()> onFinish, std::function<v
     auto touches = engine::EventListenerTouchOneByOne::create();
     touches->setSwallowTouches(true);
     touches->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    dispatcher->addEventListenerWithSceneGraphPriority(touches.get(), this);
+    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
 
     auto keys = engine::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](engine::KeyCode key, engine::Event* event) {
@@ -148,7 +148,7 @@ bool DesktopEndDialogLayer::init(std::function<void()> onFinish, std::function<v
             event->stopPropagation();
         }
     };
-    dispatcher->addEventListenerWithSceneGraphPriority(keys.get(), this);
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
     return true;
 }
 
@@ -193,7 +193,7 @@ bool DesktopEndDialogLayer::addPanelFace(engine::Node& panel)
         if (auto face = engine::NineSliceSprite::create(kPanelPicture)) {
             face->setContentSize({kPanelWidth, kPanelHeight});
             face->setPosition(kPanelWidth * 0.5f, kPanelHeight * 0.5f);
-            panel.addChild(face.get(), -1);
+            panel.addChild(face, -1);
             return true;
         }
     }
@@ -204,8 +204,8 @@ bool DesktopEndDialogLayer::addPanelFace(engine::Node& panel)
         return false;
     }
     border->setPosition(-kBorder, -kBorder);
-    panel.addChild(border.get(), -2);
-    panel.addChild(face.get(), -1);
+    panel.addChild(border, -2);
+    panel.addChild(face, -1);
     return true;
 }
 

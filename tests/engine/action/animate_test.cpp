@@ -106,7 +106,7 @@ TEST_F(AnimateTest, StoppedEarlyRestoresOnlyWhenAsked)
 {
     for (bool restore : {true, false}) {
         auto animate = Animate::create(abc(1, restore));
-        m_sprite->setSpriteFrame(original());
+        m_sprite->setSpriteFrame(m_frames[0]);
         animate->startWithTarget(m_sprite);
         expectFrames(*animate, {{10, frame('B')}});
         animate->stop();
@@ -130,8 +130,8 @@ TEST_F(AnimateTest, RepeatedForeverStartsEveryLoopFromTheFirstFrame)
 
 TEST_F(AnimateTest, AnimationFromFrameNames)
 {
-    SpriteFrameCache::getInstance()->addSpriteFrame(frame('A'), "aura_1_1.png");
-    SpriteFrameCache::getInstance()->addSpriteFrame(frame('B'), "aura_1_2.png");
+    SpriteFrameCache::getInstance()->addSpriteFrame(m_frames[1], "aura_1_1.png");
+    SpriteFrameCache::getInstance()->addSpriteFrame(m_frames[2], "aura_1_2.png");
     auto animation = Animation::createWithSpriteFrameNames({"aura_1_1.png", "aura_1_2.png"}, 0.15f);
     ASSERT_TRUE(animation);
     EXPECT_EQ(animation->getFrames().size(), 2u);

@@ -15,24 +15,23 @@ namespace {
 
 TEST(EaseActions, Curves)
 {
-    using Make = std::function<RefPtr<ActionEase>(FiniteTimeAction*)>;
+    using Make = std::function<RefPtr<ActionEase>(RefPtr<FiniteTimeAction>)>;
     const struct {
         const char* name;
         Make make;
         float t;
         float eased;
     } cases[] = {
-        {"in 2", [](auto* a) { return EaseIn::create(a, 2.0f); }, 0.5f, 0.25f},
-        {"in 3", [](auto* a) { return EaseIn::create(a, 3.0f); }, 0.5f, 0.125f},
-        {"out 2", [](auto* a) { return EaseOut::create(a, 2.0f); }, 0.5f, 0.75f},
-        {"in-out 2, first half", [](auto* a) { return EaseInOut::create(a, 2.0f); }, 0.25f, 0.125f},
-        {"in-out 2, middle", [](auto* a) { return EaseInOut::create(a, 2.0f); }, 0.5f, 0.5f},
-        {"in-out 2, second half", [](auto* a) { return EaseInOut::create(a, 2.0f); }, 0.75f,
-         0.875f},
-        {"in-out 3", [](auto* a) { return EaseInOut::create(a, 3.0f); }, 0.25f, 0.0625f},
-        {"sine in", [](auto* a) { return EaseSineIn::create(a); }, 0.5f, 1.0f - std::sqrt(0.5f)},
-        {"sine out", [](auto* a) { return EaseSineOut::create(a); }, 0.5f, std::sqrt(0.5f)},
-        {"sine in-out", [](auto* a) { return EaseSineInOut::create(a); }, 0.25f,
+        {"in 2", [](auto a) { return EaseIn::create(a, 2.0f); }, 0.5f, 0.25f},
+        {"in 3", [](auto a) { return EaseIn::create(a, 3.0f); }, 0.5f, 0.125f},
+        {"out 2", [](auto a) { return EaseOut::create(a, 2.0f); }, 0.5f, 0.75f},
+        {"in-out 2, first half", [](auto a) { return EaseInOut::create(a, 2.0f); }, 0.25f, 0.125f},
+        {"in-out 2, middle", [](auto a) { return EaseInOut::create(a, 2.0f); }, 0.5f, 0.5f},
+        {"in-out 2, second half", [](auto a) { return EaseInOut::create(a, 2.0f); }, 0.75f, 0.875f},
+        {"in-out 3", [](auto a) { return EaseInOut::create(a, 3.0f); }, 0.25f, 0.0625f},
+        {"sine in", [](auto a) { return EaseSineIn::create(a); }, 0.5f, 1.0f - std::sqrt(0.5f)},
+        {"sine out", [](auto a) { return EaseSineOut::create(a); }, 0.5f, std::sqrt(0.5f)},
+        {"sine in-out", [](auto a) { return EaseSineInOut::create(a); }, 0.25f,
          0.5f * (1.0f - std::sqrt(0.5f))},
     };
     for (const auto& c : cases) {

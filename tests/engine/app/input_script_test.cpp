@@ -108,7 +108,7 @@ protected:
     {
         engine::Director::resetInstanceForTests();
         scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene.get());
+        engine::Director::getInstance()->runWithScene(scene);
         engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
 
         auto keys = engine::EventListenerKeyboard::create();
@@ -118,7 +118,7 @@ protected:
         keys->onKeyReleased = [this](KeyCode key, engine::Event*) {
             log.push_back("up " + std::string(engine::keyCodeName(key)));
         };
-        events->addEventListenerWithSceneGraphPriority(keys.get(), scene.get());
+        events->addEventListenerWithSceneGraphPriority(keys, scene);
 
         auto touches = engine::EventListenerTouchOneByOne::create();
         touches->onTouchBegan = [this](engine::Touch* t, engine::Event*) {
@@ -131,7 +131,7 @@ protected:
         touches->onTouchEnded = [this](engine::Touch* t, engine::Event*) {
             log.push_back("ended " + where(t));
         };
-        events->addEventListenerWithSceneGraphPriority(touches.get(), scene.get());
+        events->addEventListenerWithSceneGraphPriority(touches, scene);
 
         events->addCustomEventListener("look", [this](engine::EventCustom* e) {
             log.push_back(e->hasUserData() ? "look " + std::to_string(e->getIntData()) : "look");

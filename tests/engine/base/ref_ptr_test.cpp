@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "engine/base/ref.hpp"
 
 namespace {
@@ -16,6 +18,28 @@ struct Probe : engine::Ref {
         }
     }
 };
+
+using ProbePtr = engine::RefPtr<Probe>;
+
+// A raw pointer comes only from a RefPtr that outlives the expression. From a temporary
+// (`Probe* p = makeProbe();`) it would point at an object released at the end of the statement.
+static_assert(std::is_convertible_v<ProbePtr&, Probe*>);
+static_assert(std::is_convertible_v<const ProbePtr&, Probe*>);
+static_assert(!std::is_convertible_v<ProbePtr, Probe*>);
+static_assert(!std::is_convertible_v<ProbePtr&&, Probe*>);
+static_assert(!std::is_convertible_v<const ProbePtr&&, Probe*>);
+static_assert(!std::is_constructible_v<Probe*, ProbePtr>);
+static_assert(!std::is_convertible_v<ProbePtr, engine::Ref*>);
+template <typename P>
+concept HandsOutGet = requires
+{
+    std::declval<P>().get();
+};
+static_assert(HandsOutGet<ProbePtr&>);
+static_assert(!HandsOutGet<ProbePtr>);
+// Sharing an object someone else owns is spelled out; adopting it is only done by adopt().
+static_assert(!std::is_convertible_v<Probe*, ProbePtr>);
+static_assert(std::is_constructible_v<ProbePtr, Probe*>);
 
 TEST(RefPtr, SharesAndReleasesOwnership)
 {

@@ -22,7 +22,7 @@ void LayoutFixture::SetUp()
     FileUtils::resetInstanceForTests();
     LayoutReader::purgeCache();
     m_scene = Scene::create();
-    Director::getInstance()->runWithScene(m_scene.get());
+    Director::getInstance()->runWithScene(m_scene);
 }
 
 void LayoutFixture::TearDown()
@@ -70,7 +70,7 @@ Texture* registerPicture(const std::string& name, int w, int h, Color4B fill)
         rgba[i + 3] = fill.a;
     }
     RefPtr<Texture> texture = Texture::createWithPixels(rgba.data(), w, h);
-    TextureCache::getInstance()->addTexture(name, texture.get());
+    TextureCache::getInstance()->addTexture(name, texture);
     return texture.get();
 }
 
@@ -78,7 +78,7 @@ void registerFrame(const std::string& name, int w, int h, Color4B fill)
 {
     Texture* texture = registerPicture("frame-texture-" + name, w, h, fill);
     SpriteFrameCache::getInstance()->addSpriteFrame(
-        SpriteFrame::create(texture, Rect(0, 0, float(w), float(h))).get(), name);
+        SpriteFrame::create(texture, Rect(0, 0, float(w), float(h))), name);
 }
 
 bool near(Color4B a, Color4B b, int tolerance)

@@ -99,7 +99,7 @@ Color4B mix(Color4B a, Color4B b, float t)
 
 void add(const std::string& name, const Canvas& canvas)
 {
-    TextureCache::getInstance()->addTexture(name, canvas.texture().get());
+    TextureCache::getInstance()->addTexture(name, canvas.texture());
 }
 
 const Color4B kDialogFill{255, 248, 236, 255};

@@ -185,7 +185,7 @@ protected:
         EXPECT_TRUE(sprite) << frame;
         if (sprite) {
             sprite->setPosition(position);
-            parent->addChild(sprite.get());
+            parent->addChild(sprite);
         }
         return sprite;
     }
@@ -198,7 +198,7 @@ TEST_P(RenderSceneTest, DrawsEveryKindOfNodeWhereItBelongs)
 {
     RefPtr<Scene> scene = Scene::create();
     ASSERT_TRUE(scene);
-    scene->addChild(LayerColor::create(kGround, 1136, 60).get(), -1);
+    scene->addChild(LayerColor::create(kGround, 1136, 60), -1);
 
     for (float x : {100.0f, 180.0f, 260.0f}) {
         addSprite(scene, "red_square.png", {x, 520});
@@ -218,24 +218,24 @@ TEST_P(RenderSceneTest, DrawsEveryKindOfNodeWhereItBelongs)
     ASSERT_TRUE(panel);
     panel->setContentSize(Size(320, 160));
     panel->setPosition(300, 250);
-    scene->addChild(panel.get());
+    scene->addChild(panel);
 
     RefPtr<Label> label = Label::createWithTTF("ひらがな・カタカナ・漢字", Label::kDefaultFontFile,
                                                44, {}, TextHAlignment::Center);
     ASSERT_TRUE(label);
     label->enableOutline({0, 0, 0, 255}, 3);
     label->setPosition(568, 120);
-    scene->addChild(label.get());
+    scene->addChild(label);
 
     RefPtr<TextAtlas> atlas = TextAtlas::create("12:3a4", "digits.png", 24, 32, '0');
     ASSERT_TRUE(atlas);
     atlas->setScale(1.5f);
     atlas->setPosition(850, 250);
-    scene->addChild(atlas.get());
+    scene->addChild(atlas);
     EXPECT_EQ(atlas->getContentSize(), Size(120, 32));  // 'a' has no cell
 
     Director* director = Director::getInstance();
-    director->runWithScene(scene.get());
+    director->runWithScene(scene);
     m_renderer->setClearColor(kClear);
     m_renderer->setViewFromDirector();
     m_renderer->beginFrame();

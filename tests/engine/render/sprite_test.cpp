@@ -142,7 +142,7 @@ TEST_F(SpriteTest, DrawsWithTheDisplayedColourAndOpacity)
     RefPtr<Texture> white = test::Canvas(8, 8, {255, 255, 255, 255}).toTexture();
     RefPtr<Node> parent = Node::create();
     RefPtr<Sprite> sprite = Sprite::createWithTexture(white.get());
-    parent->addChild(sprite.get());
+    parent->addChild(sprite);
     sprite->setPosition(32, 32);
     sprite->setScale(4);
     parent->setOpacity(128);
@@ -169,7 +169,7 @@ TEST_F(SpriteTest, CreatesFromFramesFilesAndTextures)
     ASSERT_TRUE(test::Canvas(30, 20, {1, 2, 3, 255}).savePng(dir + "/pic.png"));
     FileUtils::getInstance()->setSearchPaths({dir});
     SpriteFrameCache::getInstance()->addSpriteFrame(
-        SpriteFrame::create(texture.get(), Rect(0, 0, 12, 14)).get(), "named.png");
+        SpriteFrame::create(texture, Rect(0, 0, 12, 14)), "named.png");
 
     const struct {
         const char* name;
@@ -194,7 +194,7 @@ TEST_F(SpriteTest, CreatesFromFramesFilesAndTextures)
     // Switching frames (frame animation) changes the picture and the content size.
     RefPtr<Sprite> sprite = Sprite::create("pic.png");
     SpriteFrame* named = SpriteFrameCache::getInstance()->getSpriteFrameByName("named.png");
-    sprite->setSpriteFrame(named);
+    sprite->setSpriteFrame(RefPtr<SpriteFrame>(named));
     EXPECT_EQ(sprite->getSpriteFrame(), named);
     EXPECT_EQ(sprite->getContentSize(), Size(12, 14));
     sprite->setSpriteFrame("unknown.png");

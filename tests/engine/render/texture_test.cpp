@@ -95,7 +95,7 @@ TEST_F(TextureCacheTest, RemovesByKeyByTextureAndWhenUnused)
     ASSERT_TRUE(cache()->addImage("a.png"));
     RefPtr<Texture> heldB(cache()->addImage("b.png"));
     RefPtr<Texture> made = test::Canvas(2, 2).toTexture();
-    cache()->addTexture("made", made.get());
+    cache()->addTexture("made", made);
     ASSERT_EQ(cache()->getTextureCount(), 3u);
 
     // Only "a" is held by nobody but the cache.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/action/transform_actions.hpp"
@@ -19,6 +20,26 @@ namespace {
 using test::kFrame;
 using test::LoggedNode;
 using test::SceneGraphTest;
+
+// `Node* n = Node::create();` must not compile: the temporary's release at the end of the line
+// would leave n dangling. Whatever keeps a node takes a RefPtr, so a new node goes straight in and
+// a borrowed raw pointer has to be shared explicitly.
+static_assert(!std::is_convertible_v<decltype(Node::create()), Node*>);
+template <typename Child>
+concept AddableChild = requires(Node& parent, Child child)
+{
+    parent.addChild(child);
+    parent.addChild(child, 0);
+};
+template <typename A>
+concept RunnableAction = requires(Node& node, A action)
+{
+    node.runAction(action);
+};
+static_assert(AddableChild<RefPtr<Node>> && AddableChild<RefPtr<Scene>>);
+static_assert(!AddableChild<Node*>);
+static_assert(RunnableAction<RefPtr<Action>>);
+static_assert(!RunnableAction<Action*>);
 
 constexpr float kTolerance = 1e-3f;
 

@@ -107,7 +107,7 @@ TEST_F(ContentWidgetsTest, PanelBackgroundCoversTheBoxAsItChanges)
     EXPECT_EQ(background->getContentSize(), Size(640, 320));
     // Drawn beneath every child, whatever their z-order.
     RefPtr<Node> child = Node::create();
-    panel->addChild(child.get(), -1000);
+    panel->addChild(child, -1000);
     panel->sortAllChildren();
     EXPECT_EQ(panel->getChildren().front().get(), background);
     panel->setBackgroundPicture("");

@@ -22,10 +22,9 @@ protected:
         // The same 200 x 20 bar inside a sheet, upright at (30, 40) and turned at (10, 5).
         Texture* sheet = test::registerPicture("sheet.png", 256, 256, {0, 0, 0, 0});
         SpriteFrameCache* frames = SpriteFrameCache::getInstance();
-        frames->addSpriteFrame(SpriteFrame::create(sheet, Rect(30, 40, 200, 20)).get(), "upright");
+        frames->addSpriteFrame(SpriteFrame::create(sheet, Rect(30, 40, 200, 20)), "upright");
         frames->addSpriteFrame(
-            SpriteFrame::create(sheet, Rect(10, 5, 200, 20), true, {}, Size(200, 20)).get(),
-            "turned");
+            SpriteFrame::create(sheet, Rect(10, 5, 200, 20), true, {}, Size(200, 20)), "turned");
     }
 };
 

@@ -23,7 +23,7 @@ protected:
         for (int i = 0; i < count; ++i) {
             RefPtr<Panel> page = Panel::create(pageSize);
             page->setName("page" + std::to_string(i));
-            view->addPage(page.get());
+            view->addPage(page);
         }
         view->setPageTurnCallback([this](PageView* sender, PageView::PageEvent) {
             m_log.push_back("turned to " + std::to_string(sender->getCurrentPageIndex()));
@@ -43,7 +43,7 @@ TEST_F(PageViewTest, PagesSitCentredInSlotsOneWindowWide)
     }
     // Inserting shifts the later pages one slot on.
     RefPtr<Panel> first = Panel::create({400, 300});
-    view->insertPage(first.get(), 0);
+    view->insertPage(first, 0);
     EXPECT_EQ(view->getPage(0), first.get());
     EXPECT_EQ(view->getPage(1)->getName(), "page0");
     EXPECT_EQ(view->getPage(1)->getPosition(), Vec2(450, 50));
@@ -141,7 +141,7 @@ TEST_F(PageViewTest, AButtonOnAPageClicksOnATapAndGivesWayToASwipe)
         RefPtr<Button> button = Button::create();
         button->setContentSize({100, 60});
         button->setPosition(200, 150);  // the middle of the first page: world (300, 250)
-        view->getPage(0)->addChild(button.get());
+        view->getPage(0)->addChild(button);
         record(button.get(), "stage");
         frame();
         if (c.fingerMove == 0) {

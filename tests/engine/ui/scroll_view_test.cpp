@@ -36,7 +36,7 @@ protected:
         RefPtr<Button> button = Button::create();
         button->setContentSize({80, 40});
         button->setPosition(position);
-        view->addContent(button.get());
+        view->addContent(button);
         record(button.get(), name);
         return button.get();
     }

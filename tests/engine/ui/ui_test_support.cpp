@@ -51,7 +51,7 @@ void UiFixture::SetUp()
     FileUtils::resetInstanceForTests();
     m_log.clear();
     m_scene = Scene::create();
-    Director::getInstance()->runWithScene(m_scene.get());
+    Director::getInstance()->runWithScene(m_scene);
 }
 
 void UiFixture::TearDown()
@@ -112,7 +112,7 @@ void UiFixture::record(Widget* widget, const std::string& name)
 Texture* registerPicture(const std::string& name, int w, int h, Color4B fill, Color4B border)
 {
     RefPtr<Texture> texture = makePicture(w, h, fill, border);
-    TextureCache::getInstance()->addTexture(name, texture.get());
+    TextureCache::getInstance()->addTexture(name, texture);
     return texture.get();
 }
 
@@ -120,7 +120,7 @@ SpriteFrame* registerFrame(const std::string& name, int w, int h, Color4B fill)
 {
     RefPtr<Texture> texture = makePicture(w, h, fill, fill);
     RefPtr<SpriteFrame> frame = SpriteFrame::create(texture.get(), Rect(0, 0, float(w), float(h)));
-    SpriteFrameCache::getInstance()->addSpriteFrame(frame.get(), name);
+    SpriteFrameCache::getInstance()->addSpriteFrame(frame, name);
     return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
 }
 

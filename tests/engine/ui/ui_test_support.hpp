@@ -35,7 +35,7 @@ public:
     template <typename T>
     T* add(const RefPtr<T>& node, Node* parent = nullptr, int z = 0)
     {
-        (parent ? parent : static_cast<Node*>(m_scene.get()))->addChild(node.get(), z);
+        (parent ? parent : static_cast<Node*>(m_scene))->addChild(node, z);
         return node.get();
     }
 

@@ -75,7 +75,7 @@ void AppTest::SetUp()
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("common/common.plist"));
 
     m_scene = engine::Scene::create();
-    engine::Director::getInstance()->runWithScene(m_scene.get());
+    engine::Director::getInstance()->runWithScene(m_scene);
 }
 
 void AppTest::useFreshStore()

@@ -19,7 +19,7 @@ protected:
         AppTest::SetUp();
         curtain = CurtainLayer::create();
         ASSERT_TRUE(curtain);
-        scene()->addChild(curtain.get());
+        scene()->addChild(curtain);
     }
 
     engine::RefPtr<CurtainLayer> curtain;
@@ -94,7 +94,7 @@ TEST_F(CurtainLayerTest, MovesAsItsEventsCommand)
         curtain = nullptr;
         curtain = CurtainLayer::create();
         ASSERT_TRUE(curtain);
-        scene()->addChild(curtain.get());
+        scene()->addChild(curtain);
         for (const Command& command : c.commands) {
             switch (command.step) {
                 case Step::Show:
@@ -155,7 +155,7 @@ TEST_F(CurtainLayerTest, CoversAWindowOfAnyWidth)
         scene()->removeChild(curtain.get());
         curtain = nullptr;
         curtain = CurtainLayer::create();
-        scene()->addChild(curtain.get());
+        scene()->addChild(curtain);
         curtain->show(nullptr);
         runSeconds(0.3f);
         EXPECT_EQ(CurtainLayer::getClosedPosition().x, c.closedX);

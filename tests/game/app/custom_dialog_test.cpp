@@ -28,7 +28,7 @@ void registerPicture(const std::string& name, int w, int h)
 {
     std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 200);
     auto texture = engine::Texture::createWithPixels(rgba.data(), w, h);
-    engine::TextureCache::getInstance()->addTexture(name, texture.get());
+    engine::TextureCache::getInstance()->addTexture(name, texture);
 }
 
 class CustomDialogTest : public DialogFixture {
@@ -260,7 +260,7 @@ TEST_F(CustomDialogTest, SwallowsEveryTouchWhileUp)
         ++heardBelow;
         return true;
     };
-    dispatcher().addEventListenerWithSceneGraphPriority(below.get(), m_screen);
+    dispatcher().addEventListenerWithSceneGraphPriority(below, m_screen);
 
     CustomDialog* dialog = show(CustomDialog::kTypeOkCancel, kOneLine);
     const Rect panel = dialog->getBackground()->getBoundingBox();

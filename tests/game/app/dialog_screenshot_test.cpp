@@ -29,11 +29,11 @@ protected:
         ASSERT_TRUE(m_renderer) << "no headless renderer";
         // A screen under the dialog: the title picture on its pastel backdrop.
         auto backdrop = engine::LayerColor::create({255, 236, 244, 255});
-        m_scene->addChild(backdrop.get(), -1);
+        m_scene->addChild(backdrop, -1);
         auto splash = engine::Sprite::create("splash.png");
         ASSERT_TRUE(splash) << "build the content target";
         splash->setPosition(568, 320);
-        m_screen->addChild(splash.get());
+        m_screen->addChild(splash);
     }
 
     void TearDown() override

@@ -77,8 +77,8 @@ void DialogFixture::SetUp()
     m_scene = engine::Scene::create();
     auto screen = engine::Node::create();
     m_screen = screen.get();
-    m_scene->addChild(screen.get());
-    director->runWithScene(m_scene.get());
+    m_scene->addChild(screen);
+    director->runWithScene(m_scene);
     host::HostBridge::registerHostClass(Analytics::kHelperClassPath,
                                         std::make_unique<RecordingAnalytics>(m_analytics));
     frame();

@@ -37,7 +37,7 @@ protected:
         EndAdDialog::registerNatives();
         gameScene = GameScene::create();
         ASSERT_TRUE(gameScene);
-        scene()->addChild(gameScene.get());
+        scene()->addChild(gameScene);
 
         // Something of the game's own below the dialog that wants every touch.
         auto touches = engine::EventListenerTouchOneByOne::create();
@@ -45,7 +45,7 @@ protected:
             ++gameTouches;
             return true;
         };
-        events()->addEventListenerWithSceneGraphPriority(touches.get(), gameScene.get());
+        events()->addEventListenerWithSceneGraphPriority(touches, gameScene);
         runFrames(1);
     }
 

@@ -79,7 +79,7 @@ TEST_F(GameSceneDialogScreenshotTest, OkCancelDialogOverTheGameScene)
     // The scene change the splash makes, then time for the cross-fade and the curtain.
     auto scene = GameScene::createScene();
     ASSERT_TRUE(scene);
-    engine::Director::getInstance()->replaceScene(scene.get(), 0.5f);
+    engine::Director::getInstance()->replaceScene(scene, 0.5f);
     runSeconds(1.0f);
     ASSERT_EQ(engine::Director::getInstance()->getRunningScene(), scene.get());
     ASSERT_FALSE(engine::Director::getInstance()->isInTransition());

@@ -37,7 +37,7 @@ protected:
                                                    {{"sendScreen", "(Ljava/lang/String;)V"}});
         gameScene = GameScene::create();
         ASSERT_TRUE(gameScene);
-        scene()->addChild(gameScene.get());
+        scene()->addChild(gameScene);
         runFrames(1);  // drawn once, so its listeners have their place in the draw order
     }
 
@@ -45,7 +45,7 @@ protected:
     engine::Layer* addScreen(const char* name, int z = 0)
     {
         auto layer = engine::Layer::create();
-        gameScene->addChild(layer.get(), z, name);
+        gameScene->addChild(layer, z, name);
         return layer.get();
     }
 

@@ -214,7 +214,7 @@ TEST_F(SplashSceneTest, TheReleasedBackKeyQuitsAtOnce)
         auto splash = SplashScene::create();
         // No frame runs: the download (which fails at once, with no address set) must not
         // hand over to the game scene before the key.
-        engine::Director::getInstance()->runWithScene(splash.get());
+        engine::Director::getInstance()->runWithScene(splash);
         engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
         events->keyPressed(c.key);
         if (c.release) {

@@ -187,7 +187,7 @@ TEST_F(TwitterDialogTest, SwallowsEveryTouchWhileUp)
         ++heardBelow;
         return true;
     };
-    dispatcher().addEventListenerWithSceneGraphPriority(below.get(), m_screen);
+    dispatcher().addEventListenerWithSceneGraphPriority(below, m_screen);
 
     TwitterDialog* dialog = show(false);
     for (const Vec2& p : {Vec2(4, 4), Vec2(1130, 630), centreOf(dialog->getLayout())}) {

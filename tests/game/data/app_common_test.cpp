@@ -162,13 +162,13 @@ protected:
         const std::vector<uint8_t> white(16 * 16 * 4, 255);
         auto texture = engine::Texture::createWithPixels(white.data(), 16, 16);
         auto frame = engine::SpriteFrame::create(texture.get(), {0, 0, 16, 16});
-        engine::SpriteFrameCache::getInstance()->addSpriteFrame(frame.get(), "light.png");
+        engine::SpriteFrameCache::getInstance()->addSpriteFrame(frame, "light.png");
 
         scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene.get());
+        engine::Director::getInstance()->runWithScene(scene);
         target = engine::Node::create();
         target->setContentSize({200, 100});
-        scene->addChild(target.get());
+        scene->addChild(target);
         frame0();
     }
     void TearDown() override
@@ -239,7 +239,7 @@ TEST_F(LightEffect, StopRemovesTheLightAndAMissingPictureAddsNothing)
 TEST_F(LightEffect, AnotherChildWithTheTagStopsASecondLight)
 {
     auto other = engine::Node::create();
-    target->addChild(other.get(), 0, AppCommon::kLightEffectTag);
+    target->addChild(other, 0, AppCommon::kLightEffectTag);
     AppCommon::runLightEffect(target.get(), "light.png");
     EXPECT_EQ(target->getChildrenCount(), 1u);
 }
