@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Sets up the machine if needed, builds everything and runs every test.
 #
-# Two passes: the fuzz tests of the loaders first, in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then every test in the normal build (whose summary ends the output).
+# The format check first, then two passes: the fuzz tests of the loaders, in a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, then every test in the normal build (whose
+# summary ends the output).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup
 build=${PLIMBO_BUILD_DIR:-build}
 asan_build=${PLIMBO_ASAN_BUILD_DIR:-build-asan}
 jobs=${PLIMBO_JOBS:-$(nproc)}  # PLIMBO_JOBS caps parallel compiles and tests on a shared machine
+
+echo "== clang-format"
+./scripts/check-format
 
 echo "== fuzz tests under AddressSanitizer"
 cmake -S . -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIMBO_SANITIZE=ON \

@@ -42,10 +42,10 @@ Application* Application::getInstance()
 }
 
 Application::Application(const CommandLine& options, std::string windowTitle)
-    : m_options(options), m_windowTitle(std::move(windowTitle)),
+    : m_options(options),
+      m_windowTitle(std::move(windowTitle)),
       m_platform(std::make_unique<Platform>())
-{
-}
+{}
 
 Application::~Application()
 {
@@ -154,8 +154,9 @@ void Application::pollEvents()
     callbacks.foreground = [this] { enterForeground(); };
     callbacks.resized = [this] {
         if (m_renderer) {
-            Director::getInstance()->setFrameSize(static_cast<float>(m_renderer->getOutputWidth()),
-                                                  static_cast<float>(m_renderer->getOutputHeight()));
+            Director::getInstance()->setFrameSize(
+                static_cast<float>(m_renderer->getOutputWidth()),
+                static_cast<float>(m_renderer->getOutputHeight()));
         }
     };
     m_platform->input.poll(m_platform->window, callbacks);

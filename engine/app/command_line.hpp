@@ -9,15 +9,15 @@ namespace engine {
 
 // What the program was asked to do on its command line.
 struct CommandLine {
-    bool headless = false;  // no window, no sound device, fixed 1/60 s frames
-    bool noRender = false;  // headless without drawing at all (bots, simulations)
-    std::optional<uint64_t> frames;  // quit after this many frames
-    std::optional<std::string> screenshot;  // PNG of the last frame, written at exit
-    std::optional<uint32_t> seed;           // seed of the shared random generator
-    std::optional<std::string> dataDir;     // where saved state lives
+    bool headless = false;                    // no window, no sound device, fixed 1/60 s frames
+    bool noRender = false;                    // headless without drawing at all (bots, simulations)
+    std::optional<uint64_t> frames;           // quit after this many frames
+    std::optional<std::string> screenshot;    // PNG of the last frame, written at exit
+    std::optional<uint32_t> seed;             // seed of the shared random generator
+    std::optional<std::string> dataDir;       // where saved state lives
     std::optional<std::string> settingsFile;  // overrides the packaged settings file
     std::optional<std::string> scriptFile;    // input script fed to the frames (input_script.hpp)
-    bool trace = false;  // a stdout line per noteworthy moment of the run (trace.hpp)
+    bool trace = false;      // a stdout line per noteworthy moment of the run (trace.hpp)
     int windowWidth = 1136;  // pixels; the window opens at the design size by default
     int windowHeight = 640;
     bool help = false;

@@ -196,28 +196,25 @@ void SdlInput::poll(SDL_Window* window, const Callbacks& callbacks)
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                     m_mouseDown = true;
-                    dispatcher()->touchesBegan(
-                        0, windowToWorld({static_cast<float>(e.button.x),
-                                          static_cast<float>(e.button.y)},
-                                         windowSizeOf(window)));
+                    dispatcher()->touchesBegan(0, windowToWorld({static_cast<float>(e.button.x),
+                                                                 static_cast<float>(e.button.y)},
+                                                                windowSizeOf(window)));
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (m_mouseDown && e.motion.which != SDL_TOUCH_MOUSEID) {
-                    dispatcher()->touchesMoved(
-                        0, windowToWorld({static_cast<float>(e.motion.x),
-                                          static_cast<float>(e.motion.y)},
-                                         windowSizeOf(window)));
+                    dispatcher()->touchesMoved(0, windowToWorld({static_cast<float>(e.motion.x),
+                                                                 static_cast<float>(e.motion.y)},
+                                                                windowSizeOf(window)));
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && m_mouseDown &&
                     e.button.which != SDL_TOUCH_MOUSEID) {
                     m_mouseDown = false;
-                    dispatcher()->touchesEnded(
-                        0, windowToWorld({static_cast<float>(e.button.x),
-                                          static_cast<float>(e.button.y)},
-                                         windowSizeOf(window)));
+                    dispatcher()->touchesEnded(0, windowToWorld({static_cast<float>(e.button.x),
+                                                                 static_cast<float>(e.button.y)},
+                                                                windowSizeOf(window)));
                 }
                 break;
             case SDL_FINGERDOWN:
@@ -225,8 +222,8 @@ void SdlInput::poll(SDL_Window* window, const Callbacks& callbacks)
             case SDL_FINGERUP: {
                 // Finger positions come normalised to the window.
                 const Size size = windowSizeOf(window);
-                const Vec2 p = windowToWorld({e.tfinger.x * size.width, e.tfinger.y * size.height},
-                                             size);
+                const Vec2 p =
+                    windowToWorld({e.tfinger.x * size.width, e.tfinger.y * size.height}, size);
                 const int id = fingerTouchId(e.tfinger.fingerId);
                 if (e.type == SDL_FINGERDOWN) {
                     dispatcher()->touchesBegan(id, p);

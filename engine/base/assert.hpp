@@ -15,9 +15,9 @@ AssertHandler setAssertHandler(AssertHandler handler);
 
 }  // namespace engine
 
-#define ENGINE_ASSERT(cond, msg)                                       \
-    do {                                                               \
-        if (!(cond)) {                                                 \
-            ::engine::assertFailed(#cond, (msg), __FILE__, __LINE__);  \
-        }                                                              \
+#define ENGINE_ASSERT(cond, msg)                                      \
+    do {                                                              \
+        if (!(cond)) {                                                \
+            ::engine::assertFailed(#cond, (msg), __FILE__, __LINE__); \
+        }                                                             \
     } while (false)

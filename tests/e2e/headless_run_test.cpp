@@ -70,8 +70,8 @@ namespace {
 TEST(PlimboProcess, ASettingsFileThatCannotBeReadIsNamedAndTheGameGoesOn)
 {
     const std::string dir = makeTempDir("bad_settings");
-    const auto r = runPlimbo({"--no-render", "--frames", "30", "--data-dir", dir, "--settings",
-                              dir + "/missing.json"});
+    const auto r = runPlimbo(
+        {"--no-render", "--frames", "30", "--data-dir", dir, "--settings", dir + "/missing.json"});
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("the settings file " + dir + "/missing.json is missing"),
               std::string::npos)

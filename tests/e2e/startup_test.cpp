@@ -12,8 +12,8 @@
 #include "engine/platform/settings_store.hpp"
 #include "game/save/quarn_user_default.hpp"
 #include "game/save/ud_manager.hpp"
-#include "tests/support/local_http_server.hpp"
 #include "plimbo_process_support.hpp"
+#include "tests/support/local_http_server.hpp"
 
 namespace {
 
@@ -403,9 +403,9 @@ TEST(Startup, AScriptThatDoesNotReadIsRefusedBeforeAnythingStarts)
 {
     const std::string dir = makeTempDir("startup_bad_script");
     writeTextFile(dir + "/script.txt", "1 wait-for game scene: ready\n5 press Back\n");
-    const auto r = runPlimbo({"--headless", "--trace", "--data-dir", dir + "/data", "--script",
-                              dir + "/script.txt"},
-                             PlimboOptions{});
+    const auto r = runPlimbo(
+        {"--headless", "--trace", "--data-dir", dir + "/data", "--script", dir + "/script.txt"},
+        PlimboOptions{});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.output.find("line 2: unknown command 'press'"), std::string::npos) << r.output;
     EXPECT_TRUE(traceLines(r.output).empty());

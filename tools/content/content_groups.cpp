@@ -5,12 +5,8 @@ namespace content {
 std::span<const ContentGroup> contentGroups()
 {
     static constexpr ContentGroup groups[] = {
-        {"splash", makeSplash},
-        {"common", makeCommonSheet},
-        {"fonts", makeFonts},
-        {"dialogs", makeDialogs},
-        {"sounds", makeSounds},
-        {"music", makeMusic},
+        {"splash", makeSplash},   {"common", makeCommonSheet}, {"fonts", makeFonts},
+        {"dialogs", makeDialogs}, {"sounds", makeSounds},      {"music", makeMusic},
     };
     return groups;
 }

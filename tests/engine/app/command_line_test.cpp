@@ -8,9 +8,9 @@ using engine::parseCommandLine;
 
 TEST(CommandLine, ParsesEveryOption)
 {
-    const auto r = parseCommandLine({"--headless", "--frames", "120", "--screenshot=out.png",
-                                     "--seed", "42", "--data-dir", "/tmp/p", "--window",
-                                     "1920x1080", "--settings", "s.json"});
+    const auto r =
+        parseCommandLine({"--headless", "--frames", "120", "--screenshot=out.png", "--seed", "42",
+                          "--data-dir", "/tmp/p", "--window", "1920x1080", "--settings", "s.json"});
     ASSERT_TRUE(r.options) << r.error;
     const auto& o = *r.options;
     EXPECT_TRUE(o.headless);

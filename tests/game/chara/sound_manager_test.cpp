@@ -1,7 +1,4 @@
 #include "game/chara/sound_manager.hpp"
-#include "game/chara/sound_natives.hpp"
-#include "game/platform/pratform_utils.hpp"
-#include "host/bridge/host_bridge.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -15,9 +12,12 @@
 #include "engine/audio/audio_engine.hpp"
 #include "engine/base/random.hpp"
 #include "engine/platform/settings_store.hpp"
+#include "game/chara/sound_natives.hpp"
 #include "game/data/app_info.hpp"
+#include "game/platform/pratform_utils.hpp"
 #include "game/save/quarn_user_default.hpp"
 #include "game/save/ud_manager.hpp"
+#include "host/bridge/host_bridge.hpp"
 
 namespace {
 

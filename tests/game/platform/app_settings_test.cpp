@@ -54,9 +54,9 @@ TEST_F(AppSettingsTest, PackagedFileHasEveryServiceValue)
         const char* key;
         size_t length;  // 0: any non-empty text
     } cases[] = {
-        {"config_url", 0},          {"ranking_client_key", 40}, {"share_short_link", 0},
-        {"metaps_id", 50},          {"google_analytics_id", 14}, {"aws_app_id", 32},
-        {"aws_pool_id", 46},        {"package_name", 0},
+        {"config_url", 0},   {"ranking_client_key", 40},  {"share_short_link", 0},
+        {"metaps_id", 50},   {"google_analytics_id", 14}, {"aws_app_id", 32},
+        {"aws_pool_id", 46}, {"package_name", 0},
     };
     for (const auto& c : cases) {
         const std::string v = s.getString(c.key);
