@@ -1,6 +1,7 @@
 #include "engine/app/command_line.hpp"
 
 #include <charconv>
+#include <filesystem>
 
 namespace engine {
 namespace {
@@ -32,6 +33,16 @@ bool parseWindowSize(const std::string& text, int& width, int& height)
     width = w;
     height = h;
     return true;
+}
+
+// A path named on the command line means what it means to the shell it was typed in: a relative
+// one is taken from the current directory now, so the game's search paths never reinterpret it
+// ("--settings my.json" is ./my.json, never a file of that name among the game's resources).
+std::string fromCurrentDirectory(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
 }
 
 }  // namespace
@@ -104,6 +115,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments)
             if (v.empty()) {
                 return invalid(v);
             }
+            v = fromCurrentDirectory(v);
             if (name == "--screenshot") {
                 options.screenshot = v;
             } else if (name == "--data-dir") {

@@ -29,7 +29,8 @@ struct CommandLineResult {
     std::string error;                   // one line saying what was wrong
 };
 
-// Parses argv[1..]. `--no-render` implies `--headless`.
+// Parses argv[1..]. `--no-render` implies `--headless`. The paths of --screenshot, --data-dir,
+// --settings and --script come back absolute, relative ones taken from the current directory.
 CommandLineResult parseCommandLine(const std::vector<std::string>& arguments);
 
 // The text of `--help`.

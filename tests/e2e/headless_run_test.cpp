@@ -79,3 +79,28 @@ TEST(PlimboProcess, ASettingsFileThatCannotBeReadIsNamedAndTheGameGoesOn)
 }
 
 }  // namespace
+
+namespace {
+
+// Paths on the command line are the current directory's: a relative --settings names the file
+// next to the player, not one found through the game's search paths, and the data folder and
+// the script are found from there too.
+TEST(PlimboProcess, RelativePathsOnTheCommandLineAreTakenFromTheCurrentDirectory)
+{
+    const std::string dir = makeTempDir("relative_paths");
+    writeTextFile(dir + "/my.json", "{\"analytics_to_file\": true, \"package_name\": \"e2e\"}");
+    writeTextFile(dir + "/script.txt", "2 background\n3 foreground\n");
+    PlimboOptions options;
+    options.workingDirectory = dir;
+    const auto r = runPlimbo({"--no-render", "--trace", "--frames", "30", "--settings", "my.json",
+                              "--data-dir", "data", "--script", "script.txt"},
+                             options);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("is missing"), std::string::npos) << r.output;
+    // Its analytics switch was read: the desktop host keeps the events in a file.
+    EXPECT_TRUE(std::filesystem::exists(dir + "/data/analytics.jsonl")) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/data/settings.sqlite"));
+    EXPECT_TRUE(findTrace(traceLines(r.output), "background: reminders scheduled")) << r.output;
+}
+
+}  // namespace

@@ -64,6 +64,9 @@ ProcessResult runPlimbo(const std::vector<std::string>& arguments, const PlimboO
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    if (!options.workingDirectory.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
+    }
     pid_t pid = 0;
     const int spawned =
         posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());

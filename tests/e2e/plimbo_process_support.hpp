@@ -17,6 +17,8 @@ struct PlimboOptions {
     bool unsetDisplay = false;
     // Set (or replaced) in the program's environment.
     std::vector<std::pair<std::string, std::string>> environment;
+    // The program's current directory; the test's own when empty.
+    std::string workingDirectory;
 };
 
 // Runs build/game/plimbo with the arguments. Arguments are passed as an argv array, never

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using engine::parseCommandLine;
@@ -16,12 +18,37 @@ TEST(CommandLine, ParsesEveryOption)
     EXPECT_TRUE(o.headless);
     EXPECT_FALSE(o.noRender);
     EXPECT_EQ(o.frames, 120u);
-    EXPECT_EQ(o.screenshot, "out.png");
+    const std::string here = std::filesystem::current_path().string();
+    EXPECT_EQ(o.screenshot, here + "/out.png");
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.dataDir, "/tmp/p");
-    EXPECT_EQ(o.settingsFile, "s.json");
+    EXPECT_EQ(o.settingsFile, here + "/s.json");
     EXPECT_EQ(o.windowWidth, 1920);
     EXPECT_EQ(o.windowHeight, 1080);
+}
+
+// Relative paths are the current directory's, whatever the game's search paths later hold.
+TEST(CommandLine, RelativePathsAreTakenFromTheCurrentDirectory)
+{
+    const std::string here = std::filesystem::current_path().string();
+    const struct {
+        const char* given;
+        std::string expected;
+    } cases[] = {
+        {"my.json", here + "/my.json"},
+        {"sub/dir", here + "/sub/dir"},
+        {"../up.txt", here + "/../up.txt"},
+        {"/abs/file", "/abs/file"},
+    };
+    for (const auto& c : cases) {
+        const auto r = parseCommandLine({"--settings", c.given, "--data-dir", c.given, "--script",
+                                         c.given, "--screenshot", c.given});
+        ASSERT_TRUE(r.options) << r.error;
+        EXPECT_EQ(r.options->settingsFile, c.expected);
+        EXPECT_EQ(r.options->dataDir, c.expected);
+        EXPECT_EQ(r.options->scriptFile, c.expected);
+        EXPECT_EQ(r.options->screenshot, c.expected);
+    }
 }
 
 TEST(CommandLine, NoRenderImpliesHeadless)
@@ -63,7 +90,7 @@ TEST(CommandLine, TakesAnInputScriptAndTheTrace)
 {
     const auto r = parseCommandLine({"--headless", "--script=run.txt", "--trace"});
     ASSERT_TRUE(r.options) << r.error;
-    EXPECT_EQ(r.options->scriptFile, "run.txt");
+    EXPECT_EQ(r.options->scriptFile, std::filesystem::current_path().string() + "/run.txt");
     EXPECT_TRUE(r.options->trace);
     const auto plain = parseCommandLine({});
     ASSERT_TRUE(plain.options);
