@@ -1,5 +1,8 @@
 #include "game/app/splash_scene.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/app/trace.hpp"
 #include "engine/core/director.hpp"
 #include "engine/event/event_dispatcher.hpp"
@@ -29,6 +32,13 @@ constexpr float kBarDone = 100.0f;
 constexpr int kBarZ = 1;
 constexpr int kBarDecorationZ = 2;
 
+// A setting that must be a positive number; anything else gives the fallback.
+double positiveSetting(const char* key, double fallback)
+{
+    const double value = AppSettings::getInstance().getNumber(key, fallback);
+    return std::isfinite(value) && value > 0.0 ? value : fallback;
+}
+
 }  // namespace
 
 engine::RefPtr<SplashScene> SplashScene::create()
@@ -39,6 +49,13 @@ engine::RefPtr<SplashScene> SplashScene::create()
 std::string SplashScene::downloadedConfigPath()
 {
     return engine::FileUtils::getInstance()->getWritablePath() + kConfigFileName;
+}
+
+bool SplashScene::isUsableConfiguration(const std::string& text)
+{
+    auto info = engine::makeRef<AppInfo>([](AppInfo&) { return true; });
+    AdManager ads;
+    return info && info->parseJson(text) && ads.parse(text);
 }
 
 bool SplashScene::init()
@@ -74,6 +91,19 @@ bool SplashScene::init()
         onSuccess(task.requestUrl, task.storagePath, task.identifier);
     });
     m_downloader->setConnectionTimeout(kConnectionTimeoutSeconds);
+    m_downloader->setTotalTimeout(positiveSetting(kTotalTimeoutSetting, kTotalTimeoutSeconds));
+    // libcurl counts the low-speed time in whole seconds.
+    m_downloader->setLowSpeedLimit(
+        kLowSpeedBytesPerSecond,
+        std::max(1L, std::lround(positiveSetting(kLowSpeedTimeSetting,
+                                                 static_cast<double>(kLowSpeedSeconds)))));
+    m_downloader->setMaxBytes(kMaxConfigBytes);
+    m_downloader->setBodyCheck([](const std::string& path) {
+        const auto text = engine::FileUtils::getInstance()->getStringFromFile(path);
+        return text && isUsableConfiguration(*text);
+    });
+    // Nothing downloads to this path before the scene exists, so whatever is there is left over.
+    engine::Downloader::removeLeftovers(downloadedConfigPath());
 
     auto bar = engine::LoadingBar::create(kLoadingBarPicture, engine::PictureKind::File, 0.0f);
     if (!bar) {

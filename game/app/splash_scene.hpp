@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -16,12 +17,18 @@ struct DownloadTask;
 // The first scene: the title picture with a loading bar while the configuration is fetched.
 //
 // Once its entry transition has finished it downloads "appinfo.json" from the URL of the
-// setting "config_url" into the writable directory (5 s to connect). The configuration is read
-// from, in order of preference: the file just downloaded; on a download error, the file left by
-// the last successful download; and whenever that file cannot be read or parsed, the copy
-// packaged with the game (found through the search paths). On the first frame update after a
-// configuration has been parsed the scene replaces itself with the game scene (0.5 s
-// cross-fade). When nothing parses it stays, with the bar at 80 %. The back key quits at once.
+// setting "config_url" into the writable directory. The server is not trusted: the download
+// must connect within 5 s, end within 15 s in all, keep up at least 1 KiB/s over any 5 s, and
+// stay within 1 MiB; and its body must be a configuration that AppInfo and AdManager both take
+// (isUsableConfiguration) before it replaces the last good download. Anything else is a failed
+// download. Temporary files that an interrupted download left are removed when the scene is made.
+//
+// The configuration is read from, in order of preference: the file just downloaded; on a
+// download error, the file left by the last successful download; and whenever that file cannot
+// be read or parsed, the copy packaged with the game (found through the search paths). On the
+// first frame update after a configuration has been parsed the scene replaces itself with the
+// game scene (0.5 s cross-fade). When nothing parses it stays, with the bar at 80 %. The back
+// key quits at once.
 //
 // Bar (percent): 10 at creation, 25 when the configuration is read, 55 after it, 80 after the
 // common sprite sheet, 100 when the game scene is made.
@@ -39,6 +46,14 @@ public:
     static constexpr const char* kRankingText1 = "モテ男";
     static constexpr const char* kRankingText2 = "リア充";
     static constexpr double kConnectionTimeoutSeconds = 5.0;
+    // The download's other limits; the two settings (numbers, seconds) override the times, so
+    // that tests of a misbehaving server need not wait for them.
+    static constexpr const char* kTotalTimeoutSetting = "config_total_timeout_seconds";
+    static constexpr double kTotalTimeoutSeconds = 15.0;
+    static constexpr const char* kLowSpeedTimeSetting = "config_low_speed_seconds";
+    static constexpr long kLowSpeedSeconds = 5;
+    static constexpr long kLowSpeedBytesPerSecond = 1024;
+    static constexpr int64_t kMaxConfigBytes = 1024 * 1024;
     static constexpr float kSceneChangeSeconds = 0.5f;
     // Points from the window's bottom edge to the bar's centre, and from the bar to its text.
     static constexpr float kBarY = 100.0f;
@@ -65,6 +80,9 @@ public:
     engine::LoadingBar* getLoadingBar() const { return m_loadingBar; }
     // writable directory + "appinfo.json".
     static std::string downloadedConfigPath();
+    // Whether `text` is a configuration that loadJson would take: both AppInfo::parseJson and
+    // AdManager::parse accept it. Checked on objects of its own, so nothing in the game changes.
+    static bool isUsableConfiguration(const std::string& text);
 
     SplashScene() = default;
 

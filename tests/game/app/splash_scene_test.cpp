@@ -2,17 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app_test_support.hpp"
+#include "engine/base/main_thread_queue.hpp"
 #include "engine/core/director.hpp"
 #include "engine/event/event_dispatcher.hpp"
 #include "engine/network/downloader.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/ui/loading_bar.hpp"
+#include "game/ads/ad_manager.hpp"
 #include "game/app/game_scene.hpp"
 #include "game/app/physics_scene.hpp"
 #include "game/data/app_info.hpp"
@@ -20,6 +25,7 @@
 #include "game/platform/app_settings.hpp"
 #include "game/platform/lobi.hpp"
 #include "game/save/ud_manager.hpp"
+#include "tests/support/local_http_server.hpp"
 
 namespace {
 
@@ -32,6 +38,38 @@ constexpr const char* kOwnConfiguration = "{\"ad_interstitial_show_count\": 77}"
 void writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The temporary files of downloads in the folder.
+std::vector<std::string> temporaryFilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".part-") != std::string::npos) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// Runs the main-thread queue, where download results arrive, until the splash has read a
+// configuration; the bound only keeps a broken test from hanging.
+bool waitUntilReady(const SplashScene& splash)
+{
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!splash.isReady() && std::chrono::steady_clock::now() < bound) {
+        engine::MainThreadQueue::getInstance().runPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return splash.isReady();
 }
 
 class SplashSceneTest : public AppTest {
@@ -166,6 +204,82 @@ TEST_F(SplashSceneTest, ASuccessfulDownloadIsReadFromWhereItWasStored)
     splash->onSuccess("http://127.0.0.1/plimbo_runner/and/appinfo.json", stored, "");
     EXPECT_TRUE(splash->isReady());
     EXPECT_EQ(AppInfo::getInstance()->getAdInterstitialShowCount(), 77);
+}
+
+// The configuration server is not trusted: its answer replaces the last good download only when
+// the game can read it as a configuration, and anything else is a failed download that falls back
+// to that last good one.
+TEST_F(SplashSceneTest, OnlyAUsableConfigurationReplacesTheLastGoodDownload)
+{
+    using network_test::CannedResponse;
+    network_test::LocalHttpServer server;
+    ASSERT_TRUE(server.start());
+    AppSettings::getInstance().setString(SplashScene::kConfigUrlSetting,
+                                         server.url("/appinfo.json"));
+    // Short limits, so that the dripping server costs about a second.
+    ASSERT_TRUE(AppSettings::getInstance().loadFromText(
+        R"({"config_low_speed_seconds": 1, "config_total_timeout_seconds": 5})"));
+
+    const std::string fresh = "{\"ad_interstitial_show_count\": 55}";
+    std::string utf16 = "\xff\xfe";
+    for (char c : fresh) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    static const unsigned char kGzip[] = {
+        0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0xab, 0x56, 0x4a, 0x4c,
+        0x89, 0xcf, 0xcc, 0x2b, 0x49, 0x2d, 0x2a, 0x2e, 0xc9, 0x2c, 0xc9, 0x4c, 0xcc, 0x89,
+        0x2f, 0xce, 0xc8, 0x2f, 0x8f, 0x4f, 0xce, 0x2f, 0xcd, 0x2b, 0x51, 0xb2, 0x52, 0x30,
+        0x35, 0xad, 0x05, 0x00, 0xb6, 0xe5, 0xca, 0x26, 0x22, 0x00, 0x00, 0x00};
+    const std::string gzip(reinterpret_cast<const char*>(kGzip), sizeof kGzip);
+
+    const struct {
+        const char* name;
+        CannedResponse answer;
+        bool taken;
+    } cases[] = {
+        {"garbage", {.body = "\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR"}, false},
+        {"an empty body", {.body = ""}, false},
+        {"cut short", {.body = fresh.substr(0, fresh.size() - 3)}, false},
+        {"an array", {.body = "[" + fresh + "]"}, false},
+        {"UTF-16", {.body = utf16}, false},
+        {"gzip", {.body = gzip, .headers = {{"Content-Encoding", "gzip"}}}, false},
+        {"an error page", {.status = 503, .body = "<html>busy</html>"}, false},
+        {"an endless body", {.behaviour = CannedResponse::Behaviour::EndlessBody}, false},
+        {"a dripping body",
+         {.body = fresh,
+          .bodyPieces = static_cast<int>(fresh.size()),
+          .pauseBetweenPieces = std::chrono::milliseconds(200)},
+         false},
+        {"a good configuration", {.body = fresh}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppInfo::resetInstanceForTests();
+        AdManager::resetInstanceForTests();
+        writeFile(SplashScene::downloadedConfigPath(), kOwnConfiguration);
+        server.setResponse("/appinfo.json", c.answer);
+
+        auto splash = SplashScene::create();
+        ASSERT_TRUE(splash);
+        splash->downloadStart();
+        ASSERT_TRUE(waitUntilReady(*splash));
+        EXPECT_EQ(AppInfo::getInstance()->getAdInterstitialShowCount(), c.taken ? 55 : 77);
+        EXPECT_EQ(readFile(SplashScene::downloadedConfigPath()),
+                  c.taken ? fresh : std::string(kOwnConfiguration));
+        EXPECT_EQ(temporaryFilesIn(dir() + "data"), std::vector<std::string>{});
+    }
+}
+
+TEST_F(SplashSceneTest, LeftoversOfAnInterruptedDownloadAreRemovedWhenTheSplashIsMade)
+{
+    const std::string leftover = SplashScene::downloadedConfigPath() + ".part-0123456789abcdef";
+    writeFile(leftover, "{\"ad_inter");
+    writeFile(SplashScene::downloadedConfigPath(), kOwnConfiguration);
+    auto splash = SplashScene::create();
+    ASSERT_TRUE(splash);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_EQ(readFile(SplashScene::downloadedConfigPath()), kOwnConfiguration);
 }
 
 TEST_F(SplashSceneTest, MovesOnAtTheFirstUpdateAfterTheConfigurationIsParsed)
