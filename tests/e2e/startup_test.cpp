@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,12 +23,14 @@ using network_test::LocalHttpServer;
 
 constexpr const char* kConfigPath = "/plimbo_runner/and/appinfo.json";
 
-// A settings file for one run: the configuration's address, and analytics kept in a file.
+// A settings file for one run: the configuration's address, analytics kept in a file, and a
+// low-speed limit of 1 s rather than 5 for the download, so that a dripping server costs little.
 std::string writeSettings(const std::string& dir, const std::string& configUrl)
 {
     const std::string path = dir + "/settings.json";
     writeTextFile(path, "{\"config_url\": \"" + configUrl +
-                            "\", \"analytics_to_file\": true, \"package_name\": \"e2e\"}");
+                            "\", \"analytics_to_file\": true, \"package_name\": \"e2e\", "
+                            "\"config_low_speed_seconds\": 1}");
     return path;
 }
 
@@ -115,6 +118,13 @@ TEST(Startup, TheConfigurationComesFromTheDownloadThenTheLastGoodOneThenThePacka
     const std::string dir = makeTempDir("startup_download");
     const std::string downloaded = dir + "/data/appinfo.json";
     const std::string good = "{\"ad_interstitial_show_count\": 7, \"banner\": {\"e2e\": 1}}";
+    const std::string newer = "{\"ad_interstitial_show_count\": 8, \"banner\": {\"e2e\": 2}}";
+    CannedResponse endless;
+    endless.behaviour = CannedResponse::Behaviour::EndlessBody;
+    CannedResponse dripping;
+    dripping.body = newer;
+    dripping.bodyPieces = static_cast<int>(newer.size());
+    dripping.pauseBetweenPieces = std::chrono::milliseconds(300);
 
     const struct {
         const char* name;
@@ -138,21 +148,25 @@ TEST(Startup, TheConfigurationComesFromTheDownloadThenTheLastGoodOneThenThePacka
          "splash: download failed",
          downloaded,
          good},
-        {"a download that is not JSON gives the packaged copy",
+        {"a 200 that is not a configuration is a failed download",
          {CannedResponse::Behaviour::Respond, 200, "<html>maintenance</html>"},
-         "splash: download succeeded",
-         "the packaged copy",
-         "<html>maintenance</html>"},
-        {"and that bad file is the last download from then on",
-         {CannedResponse::Behaviour::Respond, 500, "down"},
-         "splash: download failed (http-status, status 500)",
-         "the packaged copy",
-         "<html>maintenance</html>"},
-        {"a good download replaces it",
-         {CannedResponse::Behaviour::Respond, 200, good},
-         "splash: download succeeded",
+         "splash: download failed (bad-response, status 200)",
          downloaded,
          good},
+        {"so the last good download is still there for the next failure",
+         {CannedResponse::Behaviour::Respond, 500, "down"},
+         "splash: download failed (http-status, status 500)",
+         downloaded,
+         good},
+        {"an endless body is cut off at the size limit", endless,
+         "splash: download failed (too-large, status 200)", downloaded, good},
+        {"a body that drips in is cut off by the low-speed limit", dripping,
+         "splash: download failed (timed-out, status 200)", downloaded, good},
+        {"a good download replaces it",
+         {CannedResponse::Behaviour::Respond, 200, newer},
+         "splash: download succeeded",
+         downloaded,
+         newer},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         const auto& step = steps[i];
@@ -168,6 +182,10 @@ TEST(Startup, TheConfigurationComesFromTheDownloadThenTheLastGoodOneThenThePacka
                   run.frameOf("splash: configuration parsed from"));
         EXPECT_EQ(readTextFile(downloaded), step.fileAfter);
         EXPECT_EQ(server.requestsFor(kConfigPath).size(), i + 1);
+        for (const auto& entry : std::filesystem::directory_iterator(dir + "/data")) {
+            EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos)
+                << entry.path();
+        }
     }
     EXPECT_EQ(server.requestsFor(kConfigPath)[0].method, "GET");
 }
