@@ -12,6 +12,9 @@
 #
 #   bench/launch.sh [ROUNDS]          (default 15; PLIMBO_BUILD_DIR picks the build, default build)
 #
+# PLIMBO_BASELINE=path/to/plimbo adds that binary (an older build of the game, on this build's
+# content) as a fourth program, "baseline", for before/after figures from one run.
+#
 # Sound goes to SDL's dummy driver, which the game opens as a device: it then keeps and mixes
 # its sounds as on a machine with a sound card.
 set -euo pipefail
@@ -55,6 +58,10 @@ declare -A run=(
   [plimbo]="$build/game/plimbo --data-dir $work/data"
 )
 order=(bare_renderer reference_launch plimbo)
+if [ -n "${PLIMBO_BASELINE:-}" ]; then
+  run[baseline]="$PLIMBO_BASELINE --data-dir $work/baseline-data"
+  order+=(baseline)
+fi
 
 # The first runs fill the page cache and make the game's data folder (a later launch, as a
 # player's every launch but the first).
@@ -70,7 +77,7 @@ for round in $(seq "$rounds"); do
   done
 done
 
-awk -v rounds="$rounds" '
+awk -v rounds="$rounds" -v programs="${order[*]}" '
   function median(list, n,   i, j, t) {
     for (i = 2; i <= n; i++) for (j = i; j > 1 && list[j - 1] > list[j]; j--) {
       t = list[j]; list[j] = list[j - 1]; list[j - 1] = t
@@ -86,8 +93,8 @@ awk -v rounds="$rounds" '
   END {
     printf "%d rounds; median (min-max)\n", rounds
     printf "%-18s %24s %26s\n", "program", "first picture (ms)", "resident then (MB)"
-    split("bare_renderer reference_launch plimbo", names, " ")
-    for (k = 1; k <= 3; k++) {
+    count = split(programs, names, " ")
+    for (k = 1; k <= count; k++) {
       p = names[k]
       lo_t = hi_t = ms[p, 1]; lo_m = hi_m = rss[p, 1]
       for (i = 1; i <= n[p]; i++) {

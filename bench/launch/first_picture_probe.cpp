@@ -3,7 +3,9 @@
 // process holds then, and ends the process at once, so teardown is never measured.
 //
 // The report goes to the file descriptor named by FIRST_PICTURE_FD as one line:
-// "<nanoseconds since FIRST_PICTURE_T0_NS> <VmRSS kB> <VmHWM kB>".
+// "<nanoseconds since FIRST_PICTURE_T0_NS> <VmRSS kB> <VmHWM kB>". With FIRST_PICTURE_SMAPS
+// set to a file name, the process's memory map (/proc/self/smaps) is copied there too, to see
+// where the resident memory is.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <time.h>
@@ -34,6 +36,22 @@ long statusKilobytes(const char* field)
     return value;
 }
 
+void copyFile(const char* from, const char* to)
+{
+    FILE* in = std::fopen(from, "r");
+    FILE* out = in ? std::fopen(to, "w") : nullptr;
+    char buffer[65536];
+    for (size_t n; out && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+        std::fwrite(buffer, 1, n, out);
+    }
+    if (out) {
+        std::fclose(out);
+    }
+    if (in) {
+        std::fclose(in);
+    }
+}
+
 [[noreturn]] void reportAndExit()
 {
     timespec now{};
@@ -45,6 +63,9 @@ long statusKilobytes(const char* field)
     char line[128];
     const int n = std::snprintf(line, sizeof line, "%lld %ld %ld\n", elapsed,
                                 statusKilobytes("VmRSS"), statusKilobytes("VmHWM"));
+    if (const char* smaps = std::getenv("FIRST_PICTURE_SMAPS")) {
+        copyFile("/proc/self/smaps", smaps);
+    }
     if (fd != nullptr && n > 0) {
         [[maybe_unused]] const ssize_t written = write(std::atoi(fd), line, size_t(n));
     }

@@ -2,10 +2,16 @@
 
 #include <SDL2/SDL_mixer.h>
 
+#include <utility>
+
 namespace engine {
 
 AudioClip::AudioClip(Mix_Chunk* samples, double durationSeconds)
     : m_samples(samples), m_duration(durationSeconds)
+{}
+
+AudioClip::AudioClip(std::string streamPath, double durationSeconds)
+    : m_streamPath(std::move(streamPath)), m_duration(durationSeconds)
 {}
 
 AudioClip::~AudioClip()

@@ -96,6 +96,7 @@ bool AudioDevice::openMixer()
 
 void AudioDevice::close()
 {
+    stopStream();
     if (m_output == AudioOutput::Device) {
         Mix_HaltChannel(-1);
     }
@@ -161,9 +162,42 @@ AudioDevice::DecodeResult AudioDevice::decode(const std::string& path) const
     return {DecodeStatus::Decoded, std::make_shared<const AudioClip>(chunk, seconds)};
 }
 
+AudioDevice::DecodeResult AudioDevice::openStream(const std::string& path) const
+{
+    if (path.empty()) {
+        return {DecodeStatus::Missing, nullptr};
+    }
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (file == nullptr) {
+        return {DecodeStatus::Missing, nullptr};
+    }
+    SDL_RWclose(file);
+    if (m_output != AudioOutput::Device && m_output != AudioOutput::Silent) {
+        return {DecodeStatus::Undecodable, nullptr};
+    }
+    // Opening reads the headers only (for an MP3, the frame count its first frame declares).
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (music == nullptr) {
+        SDL_Log("audio: cannot open %s for streaming: %s", path.c_str(), Mix_GetError());
+        return {DecodeStatus::Undecodable, nullptr};
+    }
+    const double seconds = Mix_MusicDuration(music);
+    Mix_FreeMusic(music);
+    if (!(seconds > 0.0)) {
+        return decode(path);
+    }
+    return {DecodeStatus::Decoded, std::make_shared<const AudioClip>(path, seconds)};
+}
+
 int AudioDevice::startVoice(const AudioClip& clip, bool loop, float volume)
 {
-    if (m_output != AudioOutput::Device || clip.samples() == nullptr) {
+    if (m_output != AudioOutput::Device) {
+        return -1;
+    }
+    if (clip.isStreamed()) {
+        return startStream(clip, loop, volume);
+    }
+    if (clip.samples() == nullptr) {
         return -1;
     }
     const auto freeVoice = std::find(m_voiceTaken.begin(), m_voiceTaken.end(), false);
@@ -180,39 +214,79 @@ int AudioDevice::startVoice(const AudioClip& clip, bool loop, float volume)
     return voice;
 }
 
+int AudioDevice::startStream(const AudioClip& clip, bool loop, float volume)
+{
+    // Opened before the old stream stops, so a file that fails leaves the music playing.
+    Mix_Music* music = Mix_LoadMUS(clip.streamPath().c_str());
+    if (music == nullptr) {
+        SDL_Log("audio: cannot stream %s: %s", clip.streamPath().c_str(), Mix_GetError());
+        return -1;
+    }
+    stopStream();
+    m_stream = music;
+    Mix_VolumeMusic(mixVolume(volume));
+    // SDL_mixer counts plays: -1 for ever, 1 once. Playing clears a pause of the stream before.
+    if (Mix_PlayMusic(m_stream, loop ? -1 : 1) != 0) {
+        SDL_Log("audio: cannot stream %s: %s", clip.streamPath().c_str(), Mix_GetError());
+        stopStream();
+        return -1;
+    }
+    return static_cast<int>(m_voiceTaken.size());
+}
+
+void AudioDevice::stopStream()
+{
+    if (m_stream != nullptr) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(m_stream);
+        m_stream = nullptr;
+    }
+}
+
 void AudioDevice::stopVoice(int voice)
 {
-    if (voice < 0 || static_cast<size_t>(voice) >= m_voiceTaken.size()) {
-        return;
+    if (isStreamVoice(voice)) {
+        stopStream();
+    } else if (isChannelVoice(voice)) {
+        Mix_HaltChannel(voice);
+        m_voiceTaken[static_cast<size_t>(voice)] = false;
     }
-    Mix_HaltChannel(voice);
-    m_voiceTaken[static_cast<size_t>(voice)] = false;
 }
 
 void AudioDevice::pauseVoice(int voice)
 {
-    if (voice >= 0 && static_cast<size_t>(voice) < m_voiceTaken.size()) {
+    if (isStreamVoice(voice) && m_stream != nullptr) {
+        Mix_PauseMusic();
+    } else if (isChannelVoice(voice)) {
         Mix_Pause(voice);
     }
 }
 
 void AudioDevice::resumeVoice(int voice)
 {
-    if (voice >= 0 && static_cast<size_t>(voice) < m_voiceTaken.size()) {
+    if (isStreamVoice(voice) && m_stream != nullptr) {
+        Mix_ResumeMusic();
+    } else if (isChannelVoice(voice)) {
         Mix_Resume(voice);
     }
 }
 
 void AudioDevice::setVoiceVolume(int voice, float volume)
 {
-    if (voice >= 0 && static_cast<size_t>(voice) < m_voiceTaken.size()) {
+    if (isStreamVoice(voice) && m_stream != nullptr) {
+        Mix_VolumeMusic(mixVolume(volume));
+    } else if (isChannelVoice(voice)) {
         Mix_Volume(voice, mixVolume(volume));
     }
 }
 
 int AudioDevice::busyVoiceCount() const
 {
-    return m_output == AudioOutput::Device ? Mix_Playing(-1) : 0;
+    if (m_output != AudioOutput::Device) {
+        return 0;
+    }
+    const bool streaming = m_stream != nullptr && (Mix_PlayingMusic() || Mix_PausedMusic());
+    return Mix_Playing(-1) + (streaming ? 1 : 0);
 }
 
 }  // namespace engine

@@ -205,6 +205,13 @@ int AudioEngine::play2d(const std::string& file, bool loop, float volume)
             instance.clip = std::move(decoded.clip);
             instance.state = AudioState::Playing;
             instance.voice = e.device.startVoice(*instance.clip, loop, instance.volume);
+            // The one stream voice goes to the newest streamed sound; the one before keeps its
+            // time, silently.
+            for (auto& entry : e.instances) {
+                if (instance.voice >= 0 && entry.second.voice == instance.voice) {
+                    entry.second.voice = -1;
+                }
+            }
             break;
         case AudioDevice::DecodeStatus::Missing:
             instance.state = AudioState::Stopped;
@@ -333,6 +340,32 @@ void AudioEngine::preload(const std::string& file, PreloadCallback callback)
     if (callback) {
         e.preloads.push_back({std::move(callback), loaded});
     }
+}
+
+void AudioEngine::preloadStreamed(const std::string& file, PreloadCallback callback)
+{
+    Engine& e = state();
+    ensureOpen(e);
+    const std::string path = resolve(e, file);
+    bool loaded = isStreamed(file);
+    if (!loaded) {
+        AudioDevice::DecodeResult result = e.device.openStream(path);
+        loaded = result.status == AudioDevice::DecodeStatus::Decoded;
+        if (loaded) {
+            // Replaces decoded samples of the file; sounds playing them keep their own hold.
+            e.cache[path] = std::move(result.clip);
+        }
+    }
+    if (callback) {
+        e.preloads.push_back({std::move(callback), loaded});
+    }
+}
+
+bool AudioEngine::isStreamed(const std::string& file)
+{
+    const Engine& e = state();
+    const auto it = e.cache.find(resolve(e, file));
+    return it != e.cache.end() && it->second->isStreamed();
 }
 
 void AudioEngine::uncache(const std::string& file)

@@ -34,12 +34,17 @@ enum class AudioOutput {
 // time stands still. Headless runs are therefore deterministic, and SDL_mixer's own audio-thread
 // callbacks are never used.
 //
-// Every sound, music included, is decoded whole into a Mix_Chunk and played on a mixer channel
-// of its own (loops with loops = -1, so a music loop joins without a click). MP3 and WAV decode
-// through Mix_LoadWAV_RW, which needs an open mixer: without a device (setDeviceEnabled(false),
-// or when the default driver fails to open) the engine opens SDL's "dummy" audio driver instead,
-// decodes each file once for its duration, keeps only that duration and plays nothing, so
-// durations are the same with and without sound. Durations are in seconds, volumes in 0..1.
+// A sound is decoded whole into a Mix_Chunk and played on a mixer channel of its own (loops
+// with loops = -1, so a loop joins without a click), unless its file was preloaded with
+// preloadStreamed(): then only its duration is read up front, and SDL_mixer's music stream
+// decodes the file while it plays (long music: no decoding at launch, no megabytes of samples).
+// SDL_mixer has one music stream, so one streamed sound is heard at a time: starting another
+// silences the one before, which keeps its time, state and finish callback like a sound without
+// a device. MP3 and WAV open through SDL_mixer, which needs an open mixer: without a device
+// (setDeviceEnabled(false), or when the default driver fails to open) the engine opens SDL's
+// "dummy" audio driver instead, reads each file once for its duration, keeps only that duration
+// and plays nothing, so durations are the same with and without sound. Durations are in
+// seconds, volumes in 0..1.
 //
 // Missing files are no error: play2d() still returns an id, whose state is Stopped at once and
 // whose finish callback (set after play2d() returns) is called by the next update(). A file that
@@ -102,7 +107,14 @@ public:
     // Decodes and caches a file now; the callback, if any, is called by the next update() with
     // whether the file is ready to play.
     static void preload(const std::string& file, PreloadCallback callback = nullptr);
-    // Stops every sound of the file (no callbacks) and forgets its decoded samples.
+    // Checks that the file opens and reads its duration, without decoding it: from then on the
+    // file plays streamed (see above) until it is uncached. The callback, if any, is called by
+    // the next update() with whether the file is ready to play. Replaces decoded samples of the
+    // file in the cache; isCached() is true for a streamed file too.
+    static void preloadStreamed(const std::string& file, PreloadCallback callback = nullptr);
+    static bool isStreamed(const std::string& file);
+    // Stops every sound of the file (no callbacks) and forgets its decoded samples, or that it
+    // streams: played again, it is decoded whole.
     static void uncache(const std::string& file);
     static void uncacheAll();
     static bool isCached(const std::string& file);

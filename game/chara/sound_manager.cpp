@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string_view>
 
 #include "engine/action/composite_actions.hpp"
 #include "engine/action/instant_actions.hpp"
@@ -68,7 +69,13 @@ void SoundManager::preLoad()
 {
     refreshSoundOn();
     for (const char* file : kPreloadFiles) {
-        AudioEngine::preload(file);
+        const bool music = std::find(kMusicFiles.begin(), kMusicFiles.end(),
+                                     std::string_view(file)) != kMusicFiles.end();
+        if (music) {
+            AudioEngine::preloadStreamed(file);
+        } else {
+            AudioEngine::preload(file);
+        }
     }
 }
 

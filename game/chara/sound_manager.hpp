@@ -10,7 +10,8 @@
 // The process-wide player of the background music (one track at a time) and of the sound
 // effects, on the engine's audio engine. It honours the saved sound switch, starts music almost
 // silent (0.05) for the caller to raise with the fade action, plays the rising girl-gathered
-// series when small girls are gathered in quick succession, and preloads every sound at launch.
+// series when small girls are gathered in quick succession, and prepares every sound at launch
+// (the effects decoded, the music to stream).
 //
 // A scene-graph node only so that it shares the engine's object model; it is never shown.
 // Volumes are 0..1; full music volume is 0.5. Times are the audio engine's, which the engine
@@ -46,7 +47,16 @@ public:
         "se_girl_get1.mp3", "se_girl_get2.mp3", "se_girl_get3.mp3", "se_girl_get4.mp3",
         "se_girl_get5.mp3"};
 
-    // Every file preLoad() decodes: the music, the effects and the girl-gathered series.
+    // The music tracks: preLoad() only checks that they open, and they stream from their files
+    // while they play (eight loops, over three minutes of sound, would otherwise be decoded at
+    // launch and held in memory).
+    static constexpr std::array<const char*, 8> kMusicFiles = {
+        kBgmMain,   kBgmSinario, kBgmResult,    kBgmStage1,
+        kBgmStage2, kBgmStage3,  kBgmStageBoss, kBgmStageLastBoss,
+    };
+
+    // Every file preLoad() prepares: the music (streamed), the effects and the girl-gathered
+    // series (decoded, so they start at once).
     static constexpr std::array<const char*, 26> kPreloadFiles = {
         kBgmMain,          kBgmSinario,       kBgmResult,        kBgmStage1,
         kBgmStage2,        kBgmStage3,        kBgmStageBoss,     kBgmStageLastBoss,
@@ -72,7 +82,8 @@ public:
     // the next getInstance() makes a fresh one. The audio engine's sounds are left as they are.
     static void resetInstanceForTests();
 
-    // Refreshes the cached sound switch and preloads every file of kPreloadFiles (launch).
+    // Refreshes the cached sound switch and preloads every file of kPreloadFiles (launch):
+    // the files of kMusicFiles to stream, the others decoded.
     void preLoad();
 
     // Music. playBGM does nothing with the switch off or when `name` is already the track;

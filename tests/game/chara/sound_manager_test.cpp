@@ -101,8 +101,25 @@ TEST_F(SoundManagerTest, PreloadsEveryFileAndReadsTheSwitch)
     EXPECT_FALSE(sound()->isSoundOn());
     for (const char* file : SoundManager::kPreloadFiles) {
         EXPECT_TRUE(AudioEngine::isCached(file)) << file << " was not preloaded or is missing";
+        const bool music = std::string(file).rfind("bgm_", 0) == 0;
+        EXPECT_EQ(AudioEngine::isStreamed(file), music) << file;
     }
     EXPECT_EQ(AudioEngine::getInstanceCount(), 0);
+}
+
+// Streaming changes no time the game sees: each track lasts what it lasted decoded whole.
+TEST_F(SoundManagerTest, StreamedMusicLastsWhatItsDecodedSamplesLast)
+{
+    sound()->preLoad();
+    for (const char* file : SoundManager::kMusicFiles) {
+        const float streamed = AudioEngine::getDuration(AudioEngine::play2d(file));
+        AudioEngine::stopAll();
+        AudioEngine::uncache(file);
+        const float decoded = AudioEngine::getDuration(AudioEngine::play2d(file));
+        AudioEngine::stopAll();
+        EXPECT_GT(decoded, 10.0f) << file;
+        EXPECT_FLOAT_EQ(streamed, decoded) << file;
+    }
 }
 
 TEST_F(SoundManagerTest, NothingPlaysWithTheSwitchOff)
