@@ -59,6 +59,13 @@ bool Node::init()
 
 Node::~Node()
 {
+    // Components may reach back to the node; it is still whole here.
+    const std::vector<RefPtr<NodeComponent>> components = std::move(m_components);
+    m_components.clear();
+    for (const auto& component : components) {
+        component->m_owner = nullptr;
+        component->onDetached();
+    }
     for (auto& child : m_children) {
         child->m_parent = nullptr;
     }
@@ -71,6 +78,36 @@ Node::~Node()
             dispatcher->removeEventListenersForTarget(this);
         }
     }
+}
+
+// --- components
+
+void Node::addComponent(RefPtr<NodeComponent> component)
+{
+    ENGINE_ASSERT(component, "addComponent of null");
+    ENGINE_ASSERT(component->m_owner == nullptr, "the component already has an owner");
+    component->m_owner = this;
+    m_components.push_back(component);
+    component->onAttached();
+    if (m_running && component->m_owner == this) {
+        component->onOwnerEnter();
+    }
+}
+
+void Node::removeComponent(NodeComponent* component)
+{
+    const auto it = std::find_if(m_components.begin(), m_components.end(),
+                                 [component](const auto& c) { return c.get() == component; });
+    if (it == m_components.end()) {
+        return;
+    }
+    const RefPtr<NodeComponent> kept = *it;  // alive through its hooks
+    m_components.erase(it);
+    if (m_running) {
+        kept->onOwnerExit();
+    }
+    kept->m_owner = nullptr;
+    kept->onDetached();
 }
 
 // --- tree
@@ -364,6 +401,12 @@ void Node::onEnter()
 {
     m_running = true;
     resume();
+    const std::vector<RefPtr<NodeComponent>> components = m_components;
+    for (const auto& component : components) {
+        if (component->m_owner == this) {
+            component->onOwnerEnter();
+        }
+    }
     const std::vector<RefPtr<Node>> children = m_children;
     for (const auto& child : children) {
         if (child->m_parent == this && !child->m_running) {
@@ -386,6 +429,12 @@ void Node::onExit()
 {
     pause();
     m_running = false;
+    const std::vector<RefPtr<NodeComponent>> components = m_components;
+    for (const auto& component : components) {
+        if (component->m_owner == this) {
+            component->onOwnerExit();
+        }
+    }
     const std::vector<RefPtr<Node>> children = m_children;
     for (const auto& child : children) {
         if (child->m_parent == this && child->m_running) {

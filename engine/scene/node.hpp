@@ -9,6 +9,7 @@
 #include "engine/base/ref_ptr.hpp"
 #include "engine/math/color.hpp"
 #include "engine/math/geometry.hpp"
+#include "engine/scene/node_component.hpp"
 
 namespace engine {
 
@@ -72,6 +73,24 @@ public:
     void sortAllChildren();
     // Stops this node's actions and schedules and removes its event listeners, recursively.
     virtual void cleanup();
+
+    // --- components (owned; see node_component.hpp)
+    // A component already attached elsewhere is an error.
+    void addComponent(RefPtr<NodeComponent> component);
+    // No effect when the component is not this node's.
+    void removeComponent(NodeComponent* component);
+    const std::vector<RefPtr<NodeComponent>>& getComponents() const { return m_components; }
+    // The first component of type T, or null.
+    template <typename T>
+    T* getComponent() const
+    {
+        for (const auto& component : m_components) {
+            if (T* found = dynamic_cast<T*>(component.get())) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
 
     // --- identity
     void setTag(int tag) { m_tag = tag; }
@@ -213,6 +232,7 @@ private:
     Node* m_parent = nullptr;  // not owned
     std::vector<RefPtr<Node>> m_children;
     bool m_childrenOrderDirty = false;
+    std::vector<RefPtr<NodeComponent>> m_components;
 
     int m_tag = kInvalidTag;
     std::string m_name;

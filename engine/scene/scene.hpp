@@ -4,6 +4,8 @@
 
 namespace engine {
 
+class PhysicsWorld;  // engine/physics/physics_world.hpp
+
 // The root of a tree the director runs. Its content size is the win size (taken when the scene
 // is made) and its anchor (0, 0), at the world origin.
 //
@@ -18,6 +20,10 @@ public:
     // opacity of the whole tree.
     void setFadeOpacity(uint8_t opacity) { m_fadeOpacity = opacity; }
     uint8_t getFadeOpacity() const { return m_fadeOpacity; }
+
+    // The physics world that the bodies of this scene's nodes join, or null for a scene without
+    // physics (engine/physics/physics_scene.hpp has one).
+    virtual PhysicsWorld* getPhysicsWorld() const { return nullptr; }
 
     Scene() = default;
 

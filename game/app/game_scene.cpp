@@ -7,10 +7,11 @@
 #include "engine/event/event_custom.hpp"
 #include "engine/event/event_dispatcher.hpp"
 #include "engine/event/event_listener_keyboard.hpp"
+#include "engine/physics/physics_scene.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "game/app/curtain_layer.hpp"
 #include "game/app/end_ad_dialog.hpp"
-#include "game/app/physics_scene.hpp"
 #include "game/data/app_info.hpp"
 #include "game/platform/analytics.hpp"
 
@@ -33,12 +34,12 @@ engine::EventDispatcher* dispatcher()
 
 engine::RefPtr<engine::Scene> GameScene::createScene()
 {
-    auto scene = PhysicsScene::create();
+    auto scene = engine::PhysicsScene::create();
     if (!scene) {
         return nullptr;
     }
-    scene->setGravity(kGravity);
-    scene->setSpeed(kPhysicsSpeed);
+    scene->getPhysicsWorld()->setGravity(kGravity);
+    scene->getPhysicsWorld()->setSpeed(kPhysicsSpeed);
     if (auto layer = create()) {
         scene->addChild(layer);
     }

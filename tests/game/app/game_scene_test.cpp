@@ -8,10 +8,11 @@
 #include "app_test_support.hpp"
 #include "engine/core/director.hpp"
 #include "engine/event/event_dispatcher.hpp"
+#include "engine/physics/physics_scene.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "engine/scene/layer.hpp"
 #include "game/app/curtain_layer.hpp"
 #include "game/app/end_ad_dialog.hpp"
-#include "game/app/physics_scene.hpp"
 #include "game/data/app_info.hpp"
 #include "game/platform/analytics.hpp"
 
@@ -67,10 +68,10 @@ TEST_F(GameSceneTest, CreateSceneGivesAPhysicsSceneHoldingTheGameScene)
 {
     auto made = GameScene::createScene();
     ASSERT_TRUE(made);
-    auto* physics = dynamic_cast<PhysicsScene*>(made.get());
+    auto* physics = dynamic_cast<engine::PhysicsScene*>(made.get());
     ASSERT_TRUE(physics);
-    EXPECT_EQ(physics->getGravity(), engine::Vec2(0.0f, -100.0f));
-    EXPECT_EQ(physics->getSpeed(), 4.0f);
+    EXPECT_EQ(physics->getPhysicsWorld()->getGravity(), engine::Vec2(0.0f, -100.0f));
+    EXPECT_EQ(physics->getPhysicsWorld()->getSpeed(), 4.0f);
     ASSERT_EQ(physics->getChildrenCount(), 1u);
     EXPECT_TRUE(dynamic_cast<GameScene*>(physics->getChildren()[0].get()));
 }

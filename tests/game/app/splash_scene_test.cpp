@@ -14,12 +14,12 @@
 #include "engine/core/director.hpp"
 #include "engine/event/event_dispatcher.hpp"
 #include "engine/network/downloader.hpp"
+#include "engine/physics/physics_scene.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/ui/loading_bar.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/app/game_scene.hpp"
-#include "game/app/physics_scene.hpp"
 #include "game/data/app_info.hpp"
 #include "game/platform/analytics.hpp"
 #include "game/platform/app_settings.hpp"
@@ -88,7 +88,8 @@ protected:
 
     static bool showsTheGameScene()
     {
-        return dynamic_cast<PhysicsScene*>(engine::Director::getInstance()->getRunningScene());
+        return dynamic_cast<engine::PhysicsScene*>(
+            engine::Director::getInstance()->getRunningScene());
     }
 
     std::shared_ptr<std::vector<app_test::RecordingHostClass::Call>> analyticsCalls;

@@ -1,0 +1,10 @@
+#include "engine/physics/physics_contact.hpp"
+
+namespace engine {
+
+RefPtr<PhysicsContactListener> PhysicsContactListener::create()
+{
+    return RefPtr<PhysicsContactListener>::adopt(new PhysicsContactListener());
+}
+
+}  // namespace engine

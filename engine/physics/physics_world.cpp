@@ -1,0 +1,534 @@
+#include "engine/physics/physics_world.hpp"
+
+#include <chipmunk/chipmunk.h>
+#include <chipmunk/chipmunk_unsafe.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+
+#include "engine/physics/physics_body.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/scene/node.hpp"
+
+namespace engine {
+
+namespace {
+
+bool s_debugDrawByDefault = false;
+
+// Frame time below this (seconds) left over after the sub-steps is dropped, so that float frame
+// times that add up to whole sub-steps do not leave crumbs that one day make an extra step.
+constexpr double kTimeSlack = 1e-6;
+
+// Bodies fall asleep only when told to (PhysicsBody::setResting); Chipmunk needs a finite
+// threshold to allow sleeping at all, so it gets one that is never reached.
+constexpr double kNeverIdleLongEnough = 1e30;
+
+// Smallest scale a box is fitted to, so a node scaled to zero keeps a valid (tiny) box.
+constexpr float kMinimumScale = 1e-4f;
+
+// What a touching pair passed when it began, kept on Chipmunk's arbiter.
+constexpr uintptr_t kReported = 1;
+constexpr uintptr_t kCollides = 2;
+
+uintptr_t flagsOf(const cpArbiter* arbiter)
+{
+    return reinterpret_cast<uintptr_t>(cpArbiterGetUserData(arbiter));
+}
+
+void setFlags(cpArbiter* arbiter, uintptr_t flags)
+{
+    cpArbiterSetUserData(arbiter, reinterpret_cast<void*>(flags));
+}
+
+bool sameTransform(const AffineTransform& p, const AffineTransform& q)
+{
+    return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty;
+}
+
+Vec2 toVec2(cpVect v)
+{
+    return {static_cast<float>(v.x), static_cast<float>(v.y)};
+}
+
+// The point of a body's node that the body's centre sits on, in the node's content space.
+Vec2 anchorOfBody(const PhysicsBody& body)
+{
+    const Size content = body.getNode()->getContentSize();
+    return Vec2(content.width * 0.5f, content.height * 0.5f) + body.getOffset();
+}
+
+template <typename Call>
+auto guarded(const char* what, Call&& call, decltype(call()) fallback)
+{
+    // No exception may unwind through Chipmunk's step.
+    try {
+        return call();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "[physics] a %s callback threw: %s\n", what, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "[physics] a %s callback threw\n", what);
+    }
+    return fallback;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() : m_debugDraw(s_debugDrawByDefault)
+{
+    m_space = cpSpaceNew();
+    cpSpaceSetUserData(m_space, this);
+    cpSpaceSetSleepTimeThreshold(m_space, kNeverIdleLongEnough);
+    cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(m_space);
+    handler->beginFunc = &PhysicsWorld::onBegin;
+    handler->preSolveFunc = &PhysicsWorld::onPreSolve;
+    handler->separateFunc = &PhysicsWorld::onSeparate;
+    handler->userData = this;
+}
+
+PhysicsWorld::~PhysicsWorld()
+{
+    // No callbacks while the world goes: the bodies leave it quietly.
+    m_listeners.clear();
+    m_locked = true;
+    for (const auto& body : m_bodies) {
+        body->m_world = nullptr;
+        if (body->m_space == m_space) {
+            cpSpaceRemoveShape(m_space, body->m_cpShape);
+            cpSpaceRemoveBody(m_space, body->m_cpBody);
+            body->m_space = nullptr;
+        }
+    }
+    for (const auto& body : m_pending) {
+        if (body->m_space == m_space) {
+            cpSpaceRemoveShape(m_space, body->m_cpShape);
+            cpSpaceRemoveBody(m_space, body->m_cpBody);
+            body->m_space = nullptr;
+        }
+    }
+    m_bodies.clear();
+    m_pending.clear();
+    cpSpaceFree(m_space);
+}
+
+void PhysicsWorld::setGravity(Vec2 gravity)
+{
+    m_gravity = gravity;
+    cpSpaceSetGravity(m_space, cpv(gravity.x, gravity.y));
+}
+
+void PhysicsWorld::setSpeed(float speed)
+{
+    m_speed = std::isfinite(speed) && speed > 0.0f ? speed : 0.0f;
+}
+
+void PhysicsWorld::setDebugDrawByDefault(bool enabled)
+{
+    s_debugDrawByDefault = enabled;
+}
+
+bool PhysicsWorld::isDebugDrawByDefault()
+{
+    return s_debugDrawByDefault;
+}
+
+// --- bodies
+
+void PhysicsWorld::addBody(PhysicsBody* body)
+{
+    if (body->m_world == this) {
+        return;
+    }
+    body->m_world = this;
+    m_bodies.emplace_back(body);
+    requestSync(body);
+}
+
+void PhysicsWorld::removeBody(PhysicsBody* body)
+{
+    if (body->m_world != this) {
+        return;
+    }
+    const RefPtr<PhysicsBody> kept(body);
+    body->m_world = nullptr;
+    std::erase_if(m_bodies, [body](const auto& b) { return b.get() == body; });
+    // The simulation still holds it: take it out now, or once the step is over.
+    if (body->m_space == m_space) {
+        m_pending.push_back(kept);
+        if (!m_locked) {
+            applyPending();
+        }
+    }
+}
+
+void PhysicsWorld::requestSync(PhysicsBody* body)
+{
+    if (m_locked) {
+        m_pending.emplace_back(body);
+        return;
+    }
+    syncToSpace(*body);
+}
+
+void PhysicsWorld::applyPending()
+{
+    // Taking bodies out of the space calls separate callbacks, which may ask for more.
+    const bool wasLocked = m_locked;
+    m_locked = true;
+    while (!m_pending.empty()) {
+        const std::vector<RefPtr<PhysicsBody>> batch = std::move(m_pending);
+        m_pending.clear();
+        for (const auto& body : batch) {
+            syncToSpace(*body);
+        }
+    }
+    m_locked = wasLocked;
+}
+
+void PhysicsWorld::syncToSpace(PhysicsBody& body)
+{
+    cpBody* cp = body.m_cpBody;
+    const bool wanted = body.m_world == this && body.m_enabled && body.getNode() != nullptr;
+    if (!wanted) {
+        if (body.m_space == m_space) {
+            if (cpBodyGetType(cp) == CP_BODY_TYPE_DYNAMIC) {
+                body.m_resting = body.m_restPending ? body.m_resting : cpBodyIsSleeping(cp);
+                if (cpBodyIsSleeping(cp)) {
+                    cpBodyActivate(cp);
+                }
+            }
+            body.m_restPending = false;
+            cpSpaceRemoveShape(m_space, body.m_cpShape);
+            cpSpaceRemoveBody(m_space, cp);
+            body.m_space = nullptr;
+            body.m_synced = false;
+        }
+        return;
+    }
+
+    const cpBodyType type = body.m_dynamic ? CP_BODY_TYPE_DYNAMIC : CP_BODY_TYPE_STATIC;
+    if (cpBodyGetType(cp) != type) {
+        cpBodySetType(cp, type);
+        if (body.m_dynamic) {
+            // Chipmunk recomputes the mass from the shapes, which carry none.
+            cpBodySetMass(cp, body.m_mass);
+            cpBodySetMoment(cp, INFINITY);
+        }
+        if (body.m_space == m_space && !body.m_dynamic) {
+            cpSpaceReindexShapesForBody(m_space, cp);
+        }
+    }
+    bool added = false;
+    if (body.m_space != nullptr && body.m_space != m_space) {
+        return;  // still leaving another world's space (its node changed scenes mid-step)
+    }
+    if (body.m_space == nullptr) {
+        body.m_synced = false;
+        placeAtNode(body);
+        cpSpaceAddBody(m_space, cp);
+        cpSpaceAddShape(m_space, body.m_cpShape);
+        body.m_space = m_space;
+        added = true;
+    }
+    if (body.m_dynamic && (body.m_restPending || added)) {
+        if (body.m_resting && !cpBodyIsSleeping(cp)) {
+            cpBodySleep(cp);
+        } else if (!body.m_resting && cpBodyIsSleeping(cp)) {
+            cpBodyActivate(cp);
+        }
+    }
+    body.m_restPending = false;
+}
+
+bool PhysicsWorld::placeAtNode(PhysicsBody& body)
+{
+    const Node* node = body.getNode();
+    const AffineTransform toWorld = node->getNodeToWorldTransform();
+    if (body.m_synced && sameTransform(toWorld, body.m_syncedTransform)) {
+        return false;
+    }
+    const Vec2 scale(std::max(std::hypot(toWorld.a, toWorld.b), kMinimumScale),
+                     std::max(std::hypot(toWorld.c, toWorld.d), kMinimumScale));
+    if (scale != body.m_shapeScale) {
+        body.resizeShape(scale);
+    }
+    const Vec2 centre = toWorld.apply(anchorOfBody(body));
+    cpBodySetPosition(body.m_cpBody, cpv(centre.x, centre.y));
+    if (body.m_space == m_space && cpBodyGetType(body.m_cpBody) != CP_BODY_TYPE_DYNAMIC) {
+        cpSpaceReindexShapesForBody(m_space, body.m_cpBody);
+    }
+    body.m_syncedTransform = toWorld;
+    body.m_synced = true;
+    return true;
+}
+
+// --- stepping
+
+void PhysicsWorld::step(float dt)
+{
+    if (m_locked || !(dt > 0.0f) || !std::isfinite(dt)) {
+        return;
+    }
+    m_pendingTime += static_cast<double>(dt) * m_speed;
+    int taken = 0;
+    while (m_pendingTime + kTimeSlack >= kSubStep) {
+        if (taken == kMaxSubStepsPerCall) {
+            m_pendingTime = 0.0;
+            break;
+        }
+        subStep();
+        m_pendingTime -= kSubStep;
+        ++taken;
+    }
+    if (m_pendingTime < kTimeSlack) {
+        m_pendingTime = 0.0;
+    }
+}
+
+void PhysicsWorld::subStep()
+{
+    readNodes();
+    m_locked = true;
+    cpSpaceStep(m_space, kSubStep);
+    applyPending();
+    m_locked = false;
+    writeNodes();
+    ++m_subSteps;
+}
+
+void PhysicsWorld::readNodes()
+{
+    // Moving a body wakes what touches it; a body resting before the move (a camera moving the
+    // whole layer, say) is still resting after it.
+    std::vector<cpBody*> resting;
+    for (const auto& body : m_bodies) {
+        if (body->m_space == m_space && cpBodyIsSleeping(body->m_cpBody)) {
+            resting.push_back(body->m_cpBody);
+        }
+    }
+    for (size_t i = 0; i < m_bodies.size(); ++i) {
+        PhysicsBody& body = *m_bodies[i];
+        if (body.m_space == m_space) {
+            placeAtNode(body);
+        }
+    }
+    for (cpBody* body : resting) {
+        if (!cpBodyIsSleeping(body)) {
+            cpBodySleep(body);
+        }
+    }
+}
+
+void PhysicsWorld::writeNodes()
+{
+    for (size_t i = 0; i < m_bodies.size(); ++i) {
+        PhysicsBody& body = *m_bodies[i];
+        cpBody* cp = body.m_cpBody;
+        Node* node = body.getNode();
+        if (body.m_space != m_space || node == nullptr ||
+            cpBodyGetType(cp) != CP_BODY_TYPE_DYNAMIC || cpBodyIsSleeping(cp)) {
+            continue;
+        }
+        // A node that code moved during the sub-step keeps its place; the body follows it at
+        // the start of the next one.
+        const AffineTransform toWorld = node->getNodeToWorldTransform();
+        if (!body.m_synced || !sameTransform(toWorld, body.m_syncedTransform)) {
+            continue;
+        }
+        const Vec2 anchor = anchorOfBody(body);
+        const Vec2 target = toVec2(cpBodyGetPosition(cp));
+        if (toWorld.apply(anchor) == target) {
+            continue;
+        }
+        const Node* parent = node->getParent();
+        const Vec2 targetInParent =
+            parent != nullptr ? parent->getWorldToNodeTransform().apply(target) : target;
+        const Vec2 anchorInParent = node->getNodeToParentTransform().apply(anchor);
+        node->setPosition(node->getPosition() + (targetInParent - anchorInParent));
+        body.m_syncedTransform = node->getNodeToWorldTransform();
+        body.m_synced = true;
+    }
+}
+
+// --- contacts
+
+void PhysicsWorld::addContactListener(RefPtr<PhysicsContactListener> listener)
+{
+    if (listener &&
+        std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end()) {
+        m_listeners.push_back(std::move(listener));
+    }
+}
+
+void PhysicsWorld::removeContactListener(PhysicsContactListener* listener)
+{
+    std::erase_if(m_listeners, [listener](const auto& l) { return l.get() == listener; });
+}
+
+bool PhysicsWorld::isLive(const PhysicsBody* body) const
+{
+    return body->m_world == this && body->m_enabled && body->m_space == m_space;
+}
+
+PhysicsContact PhysicsWorld::makeContact(cpArbiter* arbiter, bool withPoints) const
+{
+    CP_ARBITER_GET_SHAPES(arbiter, a, b);
+    PhysicsContact contact;
+    contact.bodyA = static_cast<PhysicsBody*>(cpShapeGetUserData(a));
+    contact.bodyB = static_cast<PhysicsBody*>(cpShapeGetUserData(b));
+    contact.normal = toVec2(cpArbiterGetNormal(arbiter));
+    if (withPoints) {
+        const cpContactPointSet set = cpArbiterGetContactPointSet(arbiter);
+        contact.pointCount = std::min(set.count, 2);
+        for (int i = 0; i < contact.pointCount; ++i) {
+            contact.points[i] = toVec2(set.points[i].pointA);
+        }
+    }
+    return contact;
+}
+
+bool PhysicsWorld::callBegin(PhysicsContact& contact)
+{
+    bool proceed = true;
+    const std::vector<RefPtr<PhysicsContactListener>> listeners = m_listeners;
+    for (const auto& listener : listeners) {
+        if (listener->onContactBegin) {
+            proceed =
+                guarded(
+                    "contact begin", [&] { return listener->onContactBegin(contact); }, true) &&
+                proceed;
+        }
+    }
+    return proceed;
+}
+
+bool PhysicsWorld::callPreSolve(PhysicsContact& contact)
+{
+    bool solve = true;
+    const std::vector<RefPtr<PhysicsContactListener>> listeners = m_listeners;
+    for (const auto& listener : listeners) {
+        if (listener->onContactPreSolve) {
+            solve = guarded(
+                        "pre-solve", [&] { return listener->onContactPreSolve(contact); }, true) &&
+                    solve;
+        }
+    }
+    return solve;
+}
+
+void PhysicsWorld::callSeparate(PhysicsContact& contact)
+{
+    const std::vector<RefPtr<PhysicsContactListener>> listeners = m_listeners;
+    for (const auto& listener : listeners) {
+        if (listener->onContactSeparate) {
+            guarded(
+                "contact separate",
+                [&] {
+                    listener->onContactSeparate(contact);
+                    return true;
+                },
+                true);
+        }
+    }
+}
+
+unsigned char PhysicsWorld::onBegin(cpArbiter* arbiter, cpSpace*, void* data)
+{
+    auto* world = static_cast<PhysicsWorld*>(data);
+    CP_ARBITER_GET_SHAPES(arbiter, shapeA, shapeB);
+    const auto* a = static_cast<const PhysicsBody*>(cpShapeGetUserData(shapeA));
+    const auto* b = static_cast<const PhysicsBody*>(cpShapeGetUserData(shapeB));
+    setFlags(arbiter, 0);
+    if (!world->isLive(a) || !world->isLive(b) || (!a->m_dynamic && !b->m_dynamic)) {
+        return cpFalse;
+    }
+    const bool reported = PhysicsBody::reportsContact(*a, *b);
+    bool collide = PhysicsBody::collides(*a, *b);
+    if (!reported && !collide) {
+        return cpFalse;
+    }
+    if (reported) {
+        setFlags(arbiter, kReported);
+        PhysicsContact contact = world->makeContact(arbiter, true);
+        if (!world->callBegin(contact)) {
+            collide = false;
+        }
+    }
+    collide = collide && world->isLive(a) && world->isLive(b);
+    setFlags(arbiter, (reported ? kReported : 0) | (collide ? kCollides : 0));
+    return collide ? cpTrue : cpFalse;
+}
+
+unsigned char PhysicsWorld::onPreSolve(cpArbiter* arbiter, cpSpace*, void* data)
+{
+    auto* world = static_cast<PhysicsWorld*>(data);
+    const uintptr_t flags = flagsOf(arbiter);
+    if ((flags & kCollides) == 0) {
+        return cpFalse;
+    }
+    CP_ARBITER_GET_SHAPES(arbiter, shapeA, shapeB);
+    const auto* a = static_cast<const PhysicsBody*>(cpShapeGetUserData(shapeA));
+    const auto* b = static_cast<const PhysicsBody*>(cpShapeGetUserData(shapeB));
+    if (!world->isLive(a) || !world->isLive(b)) {
+        return cpFalse;
+    }
+    if ((flags & kReported) != 0) {
+        PhysicsContact contact = world->makeContact(arbiter, true);
+        if (!world->callPreSolve(contact)) {
+            return cpFalse;
+        }
+        return world->isLive(a) && world->isLive(b) ? cpTrue : cpFalse;
+    }
+    return cpTrue;
+}
+
+void PhysicsWorld::onSeparate(cpArbiter* arbiter, cpSpace*, void* data)
+{
+    auto* world = static_cast<PhysicsWorld*>(data);
+    const uintptr_t flags = flagsOf(arbiter);
+    setFlags(arbiter, 0);
+    if ((flags & kReported) != 0) {
+        PhysicsContact contact = world->makeContact(arbiter, false);
+        world->callSeparate(contact);
+    }
+}
+
+// --- debug drawing
+
+void PhysicsWorld::drawDebug(Renderer& renderer) const
+{
+    // Outlines two pixels wide over a faint fill.
+    const float scale = renderer.getContentScaleFactor();
+    const float line = 2.0f / (scale > 0.0f ? scale : 1.0f);
+    auto box = [&renderer](const Rect& r, Color4B colour) {
+        const Vec2 uv;
+        renderer.drawQuad(nullptr,
+                          Quad::fromRect(AffineTransform::identity(), r, uv, uv, uv, uv, colour));
+    };
+    for (const auto& body : m_bodies) {
+        if (body->m_space != m_space) {
+            continue;
+        }
+        cpBody* cp = body->m_cpBody;
+        Color4B colour = kDebugStatic;
+        if (cpBodyGetType(cp) == CP_BODY_TYPE_DYNAMIC) {
+            colour = cpBodyIsSleeping(cp) ? kDebugResting : kDebugDynamic;
+        }
+        const Vec2 centre = toVec2(cpBodyGetPosition(cp));
+        const float w = body->m_size.width * body->m_shapeScale.x;
+        const float h = body->m_size.height * body->m_shapeScale.y;
+        const Rect r(centre.x - w * 0.5f, centre.y - h * 0.5f, w, h);
+        Color4B fill = colour;
+        fill.a = 48;
+        box(r, fill);
+        box({r.getMinX(), r.getMinY(), w, line}, colour);
+        box({r.getMinX(), r.getMaxY() - line, w, line}, colour);
+        box({r.getMinX(), r.getMinY(), line, h}, colour);
+        box({r.getMaxX() - line, r.getMinY(), line, h}, colour);
+    }
+}
+
+}  // namespace engine
