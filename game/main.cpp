@@ -7,6 +7,7 @@
 #include "engine/app/command_line.hpp"
 #include "engine/app/input_script.hpp"
 #include "engine/app/trace.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "game/app/app_delegate.hpp"
 #include "game/desktop/desktop_platform.hpp"
 
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
         script->observeTrace();
     }
     engine::Trace::setEnabled(options.trace);
+    engine::PhysicsWorld::setDebugDrawByDefault(options.debugPhysics);
 
     engine::Application application(options, AppDelegate::kWindowTitle);
     if (script) {

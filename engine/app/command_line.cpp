@@ -82,6 +82,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments)
             options.noRender = true;
         } else if (name == "--trace" && !inlineValue) {
             options.trace = true;
+        } else if (name == "--debug-physics" && !inlineValue) {
+            options.debugPhysics = true;
         } else if (name == "--help" || name == "-h") {
             options.help = true;
         } else if (name == "--version") {
@@ -156,6 +158,7 @@ std::string commandLineHelp(const std::string& programName)
            "  --window WxH        open the window at W x H pixels (default 1136x640)\n"
            "  --script FILE       feed the input script FILE to the frames (keys, touches, ...)\n"
            "  --trace             print a line on stdout for each noteworthy moment of the run\n"
+           "  --debug-physics     draw the outlines of the physics bodies (window and screenshot)\n"
            "  --help              show this help\n"
            "  --version           show the version\n";
 }

@@ -17,8 +17,9 @@ struct CommandLine {
     std::optional<std::string> dataDir;       // where saved state lives
     std::optional<std::string> settingsFile;  // overrides the packaged settings file
     std::optional<std::string> scriptFile;    // input script fed to the frames (input_script.hpp)
-    bool trace = false;      // a stdout line per noteworthy moment of the run (trace.hpp)
-    int windowWidth = 1136;  // pixels; the window opens at the design size by default
+    bool trace = false;         // a stdout line per noteworthy moment of the run (trace.hpp)
+    bool debugPhysics = false;  // outlines of the physics bodies over every frame
+    int windowWidth = 1136;     // pixels; the window opens at the design size by default
     int windowHeight = 640;
     bool help = false;
     bool version = false;

@@ -2,6 +2,8 @@
 
 #include <chipmunk/chipmunk.h>
 #include <chipmunk/chipmunk_unsafe.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +63,33 @@ Vec2 anchorOfBody(const PhysicsBody& body)
     return Vec2(content.width * 0.5f, content.height * 0.5f) + body.getOffset();
 }
 
+// Debian's Chipmunk is built with its run-time checks on, and the first space it makes prints a
+// banner on stdout, where a run's trace goes. The banner goes to /dev/null instead.
+cpSpace* newSpaceQuietly()
+{
+    static bool s_bannerDone = false;
+    if (s_bannerDone) {
+        return cpSpaceNew();
+    }
+    s_bannerDone = true;
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) {
+        dup2(null, STDOUT_FILENO);
+    }
+    cpSpace* space = cpSpaceNew();
+    std::fflush(stdout);
+    if (saved >= 0) {
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+    }
+    if (null >= 0) {
+        close(null);
+    }
+    return space;
+}
+
 template <typename Call>
 auto guarded(const char* what, Call&& call, decltype(call()) fallback)
 {
@@ -79,7 +108,7 @@ auto guarded(const char* what, Call&& call, decltype(call()) fallback)
 
 PhysicsWorld::PhysicsWorld() : m_debugDraw(s_debugDrawByDefault)
 {
-    m_space = cpSpaceNew();
+    m_space = newSpaceQuietly();
     cpSpaceSetUserData(m_space, this);
     cpSpaceSetSleepTimeThreshold(m_space, kNeverIdleLongEnough);
     cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(m_space);
@@ -250,12 +279,16 @@ bool PhysicsWorld::placeAtNode(PhysicsBody& body)
     if (body.m_synced && sameTransform(toWorld, body.m_syncedTransform)) {
         return false;
     }
+    const Vec2 centre = toWorld.apply(anchorOfBody(body));
     const Vec2 scale(std::max(std::hypot(toWorld.a, toWorld.b), kMinimumScale),
                      std::max(std::hypot(toWorld.c, toWorld.d), kMinimumScale));
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(scale.x) ||
+        !std::isfinite(scale.y)) {
+        return false;  // a node at an impossible place: the body stays where it was
+    }
     if (scale != body.m_shapeScale) {
         body.resizeShape(scale);
     }
-    const Vec2 centre = toWorld.apply(anchorOfBody(body));
     cpBodySetPosition(body.m_cpBody, cpv(centre.x, centre.y));
     if (body.m_space == m_space && cpBodyGetType(body.m_cpBody) != CP_BODY_TYPE_DYNAMIC) {
         cpSpaceReindexShapesForBody(m_space, body.m_cpBody);

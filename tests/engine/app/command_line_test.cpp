@@ -86,6 +86,13 @@ TEST(CommandLine, RejectsBadArgumentsWithOneLine)
 
 namespace {
 
+TEST(CommandLine, DebugPhysicsIsASwitch)
+{
+    EXPECT_FALSE(parseCommandLine({}).options->debugPhysics);
+    EXPECT_TRUE(parseCommandLine({"--debug-physics"}).options->debugPhysics);
+    EXPECT_FALSE(parseCommandLine({"--debug-physics=1"}).options);
+}
+
 TEST(CommandLine, TakesAnInputScriptAndTheTrace)
 {
     const auto r = parseCommandLine({"--headless", "--script=run.txt", "--trace"});
