@@ -1,6 +1,7 @@
 #include "engine/scene/parallax_node.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -9,10 +10,10 @@ RefPtr<ParallaxNode> ParallaxNode::create()
     return makeRef<ParallaxNode>([](ParallaxNode& node) { return node.init(); });
 }
 
-void ParallaxNode::addChild(Node* child, int localZOrder, Vec2 ratio, Vec2 offset)
+void ParallaxNode::addChild(RefPtr<Node> child, int localZOrder, Vec2 ratio, Vec2 offset)
 {
     Node::addChild(child, localZOrder);
-    m_layers.push_back({RefPtr<Node>(child), ratio, offset});
+    m_layers.push_back({std::move(child), ratio, offset});
     updateChildPositions();
 }
 

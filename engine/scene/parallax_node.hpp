@@ -23,7 +23,7 @@ public:
     [[nodiscard]] static RefPtr<ParallaxNode> create();
 
     // `offset` in the parallax node's own points.
-    void addChild(Node* child, int localZOrder, Vec2 ratio, Vec2 offset);
+    void addChild(RefPtr<Node> child, int localZOrder, Vec2 ratio, Vec2 offset);
     // The ratio and offset a child was added with. A child added to it as to any node keeps its
     // own position; for it these answer (1, 1) and (0, 0).
     Vec2 getRatio(const Node* child) const;

@@ -39,15 +39,15 @@ TEST_F(PhysicsTest, ABodyIsInTheWorldWhileItsNodeRunsInTheScene)
     EXPECT_EQ(body->getWorld(), nullptr) << "not in a scene yet";
 
     auto holder = Node::create();
-    holder->addChild(node.get());
+    holder->addChild(node);
     EXPECT_EQ(body->getWorld(), nullptr) << "in a tree that does not run";
-    scene->addChild(holder.get());
+    scene->addChild(holder);
     EXPECT_EQ(body->getWorld(), &world());
     EXPECT_EQ(world().getBodies().size(), 1u);
 
     holder->removeFromParent();
     EXPECT_EQ(body->getWorld(), nullptr);
-    scene->addChild(holder.get());
+    scene->addChild(holder);
     EXPECT_EQ(body->getWorld(), &world());
 
     auto replacement = PhysicsBody::createBox({5, 5});
@@ -64,7 +64,7 @@ TEST_F(PhysicsTest, ABodyIsInTheWorldWhileItsNodeRunsInTheScene)
     auto plain = Scene::create();
     auto other = Node::create();
     setPhysicsBody(*other, PhysicsBody::createBox({5, 5}));
-    plain->addChild(other.get());
+    plain->addChild(other);
     plain->onEnter();
     EXPECT_EQ(getPhysicsBody(*other)->getWorld(), nullptr);
     plain->onExit();
@@ -89,7 +89,7 @@ TEST_F(PhysicsTest, TheBoxFollowsTheNodesContentBoxAndScale)
     for (const auto& c : cases) {
         auto parent = Node::create();
         parent->setScale(c.parentScale);
-        scene->addChild(parent.get());
+        scene->addChild(parent);
         auto node = Node::create();
         node->setContentSize({20, 20});
         node->setAnchorPoint(c.anchor);
@@ -97,7 +97,7 @@ TEST_F(PhysicsTest, TheBoxFollowsTheNodesContentBoxAndScale)
         auto body = PhysicsBody::createBox({20, 10}, {}, c.offset);
         body->setGravityEnable(false);
         setPhysicsBody(*node, body);
-        parent->addChild(node.get());
+        parent->addChild(node);
         runFrames(1);
         EXPECT_EQ(body->getPosition(), c.centre) << c.name;
         EXPECT_EQ(node->getPosition(), Vec2(100, 200)) << c.name << ": nothing moved it";
@@ -108,13 +108,13 @@ TEST_F(PhysicsTest, TheBoxFollowsTheNodesContentBoxAndScale)
     world().setGravity({0, -200});
     auto parent = Node::create();
     parent->setScale(2.0f);
-    scene->addChild(parent.get());
+    scene->addChild(parent);
     addBox("floor", {0, 0}, {300, 10}, false, parent.get());
     auto node = Node::create();
     node->setContentSize({20, 20});
     node->setPosition(50, 100);
     setPhysicsBody(*node, PhysicsBody::createBox({20, 10}, {}, {0, -5}));
-    parent->addChild(node.get());
+    parent->addChild(node);
     runFrames(120);
     EXPECT_NEAR(node->getPositionY(), 10.0f, 0.1f);
 }

@@ -22,7 +22,7 @@ void PhysicsTest::SetUp()
     Director::resetInstanceForTests();
     scene = PhysicsScene::create();
     ASSERT_TRUE(scene);
-    Director::getInstance()->runWithScene(scene.get());
+    Director::getInstance()->runWithScene(scene);
 }
 
 void PhysicsTest::TearDown()
@@ -49,7 +49,7 @@ Node* PhysicsTest::addBox(const std::string& name, Vec2 corner, Size size, bool 
     EXPECT_TRUE(body);
     body->setDynamic(dynamic);
     setPhysicsBody(*node, body);
-    (parent != nullptr ? parent : scene.get())->addChild(node.get());
+    (parent != nullptr ? parent : scene.get())->addChild(node);
     return node.get();
 }
 

@@ -20,7 +20,7 @@ TEST_F(PhysicsTest, AFallingBodyComesToRestOnAStaticBox)
     auto layer = Node::create();
     layer->setScale(0.805f);
     layer->setPosition(37, -12);
-    scene->addChild(layer.get());
+    scene->addChild(layer);
     addBox("floor", {0, 0}, {600, 20}, false, layer.get());
     Node* box = addBox("box", {200, 300}, {40, 40}, true, layer.get());
 
@@ -110,7 +110,7 @@ Fall fall(float speed, int frames)
 {
     Director::resetInstanceForTests();
     auto scene = PhysicsScene::create();
-    Director::getInstance()->runWithScene(scene.get());
+    Director::getInstance()->runWithScene(scene);
     PhysicsWorld& world = *scene->getPhysicsWorld();
     world.setGravity({0, -100});
     world.setSpeed(speed);
@@ -118,7 +118,7 @@ Fall fall(float speed, int frames)
     box->setContentSize({10, 10});
     box->setPosition(0, 1000);
     setPhysicsBody(*box, PhysicsBody::createBox({10, 10}));
-    scene->addChild(box.get());
+    scene->addChild(box);
     for (int i = 0; i < frames; ++i) {
         Director::getInstance()->drawScene(nullptr, kFrame);
     }
@@ -151,7 +151,7 @@ uint64_t scriptedSceneHash(uint32_t seed)
     Random& random = Random::getInstance();
     random.seed(seed);
     auto scene = PhysicsScene::create();
-    Director::getInstance()->runWithScene(scene.get());
+    Director::getInstance()->runWithScene(scene);
     PhysicsWorld& world = *scene->getPhysicsWorld();
     world.setGravity({0, -100});
     world.setSpeed(4);
@@ -163,7 +163,7 @@ uint64_t scriptedSceneHash(uint32_t seed)
         auto body = PhysicsBody::createBox(r.size, {0, 0.2f, 0.5f});
         body->setDynamic(dynamic);
         setPhysicsBody(*node, body);
-        scene->addChild(node.get());
+        scene->addChild(node);
         return node.get();
     };
     add({0, 0, 1200, 20}, false);

@@ -34,9 +34,9 @@ TEST(ParallaxNode, PlacesEachChildAtItsRatioOfTheNodesPosition)
         holder->setPosition(c.holderPosition);
         auto parallax = ParallaxNode::create();
         parallax->setPosition(c.parallaxPosition);
-        holder->addChild(parallax.get());
+        holder->addChild(parallax);
         auto child = Node::create();
-        parallax->addChild(child.get(), 1, c.ratio, c.offset);
+        parallax->addChild(child, 1, c.ratio, c.offset);
         parallax->updateChildPositions();
         const Vec2 world = worldPosition(*child);
         EXPECT_NEAR(world.x, c.world.x, 1e-3f) << c.name;
@@ -53,16 +53,16 @@ TEST_F(SceneGraphTest, FollowWithABoundaryMovesParallaxLayersAtTheirRatios)
     for (float zoom : {1.0f, 0.805f}) {
         auto world = Node::create();
         world->setScale(zoom);
-        scene->addChild(world.get());
+        scene->addChild(world);
         auto runner = Node::create();
         runner->setPosition(300, 400);
-        world->addChild(runner.get());
+        world->addChild(runner);
         auto parallax = ParallaxNode::create();
-        world->addChild(parallax.get(), 2);
+        world->addChild(parallax, 2);
         auto front = Node::create();
         auto back = Node::create();
-        parallax->addChild(front.get(), 2, {0.4f, 1.0f}, {});
-        parallax->addChild(back.get(), 1, {0.2f, 1.0f}, {});
+        parallax->addChild(front, 2, {0.4f, 1.0f}, {});
+        parallax->addChild(back, 1, {0.2f, 1.0f}, {});
         world->runAction(Follow::create(runner.get(), map));
 
         float lastCamera = 0.0f;
