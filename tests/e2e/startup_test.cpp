@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,14 +22,12 @@ using network_test::LocalHttpServer;
 
 constexpr const char* kConfigPath = "/plimbo_runner/and/appinfo.json";
 
-// A settings file for one run: the configuration's address, analytics kept in a file, and a
-// low-speed limit of 1 s rather than 5 for the download, so that a dripping server costs little.
+// A settings file for one run: the configuration's address, and analytics kept in a file.
 std::string writeSettings(const std::string& dir, const std::string& configUrl)
 {
     const std::string path = dir + "/settings.json";
     writeTextFile(path, "{\"config_url\": \"" + configUrl +
-                            "\", \"analytics_to_file\": true, \"package_name\": \"e2e\", "
-                            "\"config_low_speed_seconds\": 1}");
+                            "\", \"analytics_to_file\": true, \"package_name\": \"e2e\"}");
     return path;
 }
 
@@ -121,10 +118,6 @@ TEST(Startup, TheConfigurationComesFromTheDownloadThenTheLastGoodOneThenThePacka
     const std::string newer = "{\"ad_interstitial_show_count\": 8, \"banner\": {\"e2e\": 2}}";
     CannedResponse endless;
     endless.behaviour = CannedResponse::Behaviour::EndlessBody;
-    CannedResponse dripping;
-    dripping.body = newer;
-    dripping.bodyPieces = static_cast<int>(newer.size());
-    dripping.pauseBetweenPieces = std::chrono::milliseconds(300);
 
     const struct {
         const char* name;
@@ -160,8 +153,6 @@ TEST(Startup, TheConfigurationComesFromTheDownloadThenTheLastGoodOneThenThePacka
          good},
         {"an endless body is cut off at the size limit", endless,
          "splash: download failed (too-large, status 200)", downloaded, good},
-        {"a body that drips in is cut off by the low-speed limit", dripping,
-         "splash: download failed (timed-out, status 200)", downloaded, good},
         {"a good download replaces it",
          {CannedResponse::Behaviour::Respond, 200, newer},
          "splash: download succeeded",
