@@ -1,714 +1,417 @@
 #include "engine/layout/layout_parser.hpp"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
+#include <array>
+#include <span>
+#include <vector>
 
-#include <climits>
-#include <cmath>
-#include <initializer_list>
-#include <set>
+#include "engine/data/data_fields.hpp"
+#include "engine/data/data_reader.hpp"
 
 namespace engine {
 
 namespace {
 
-using Value = rapidjson::Value;
+using Desc = LayoutNodeDescription;
 
-// Field names by what reads them.
-const std::set<std::string_view> kNodeFields = {"type",  "name",  "tag",      "position", "anchor",
-                                                "size",  "scale", "rotation", "visible",  "opacity",
-                                                "color", "z",     "children"};
-const std::set<std::string_view> kWidgetFields = {"touchEnabled", "swallowTouches", "enabled",
-                                                  "bright"};
-const std::set<std::string_view> kPanelFields = {"backgroundColor", "background", "nineSlice",
-                                                 "capInsets", "clip"};
-
-std::set<std::string_view> ownFields(LayoutNodeType type)
-{
-    switch (type) {
-        case LayoutNodeType::Node:
-            return {};
-        case LayoutNodeType::Sprite:
-            return {"picture", "flipX", "flipY", "blend"};
-        case LayoutNodeType::NineSlice:
-            return {"picture", "capInsets", "blend"};
-        case LayoutNodeType::ImageView:
-            return {"picture", "nineSlice", "capInsets"};
-        case LayoutNodeType::Button:
-            return {"normal",    "pressed",   "disabled",  "nineSlice",
-                    "capInsets", "pressZoom", "zoomScale", "title"};
-        case LayoutNodeType::Text:
-            return {"text", "font", "fontSize", "textColor", "area", "hAlign", "vAlign", "outline"};
-        case LayoutNodeType::TextAtlas:
-            return {"text", "charMap", "itemWidth", "itemHeight", "startChar"};
-        case LayoutNodeType::LoadingBar:
-            return {"picture", "direction", "percent"};
-        case LayoutNodeType::Panel:
-            return kPanelFields;
-        case LayoutNodeType::ScrollView: {
-            std::set<std::string_view> fields = kPanelFields;
-            fields.insert({"direction", "innerSize", "bounce", "inertia", "scrollBar"});
-            return fields;
-        }
-        case LayoutNodeType::PageView: {
-            std::set<std::string_view> fields = kPanelFields;
-            fields.insert("turnThreshold");
-            return fields;
-        }
-    }
-    return {};
-}
-
-bool isWidget(LayoutNodeType type)
-{
-    return type != LayoutNodeType::Node && type != LayoutNodeType::Sprite &&
-           type != LayoutNodeType::NineSlice;
-}
-
-// Keys starting with '_' are comments.
-bool isComment(std::string_view key)
-{
-    return !key.empty() && key[0] == '_';
-}
-
-// Reads one document, remembering the first error.
-class Reader {
+// The kit's reads, the layout's own values (pictures, scales) and the nodes and timelines of
+// one document.
+class LayoutDataReader : public DataReader {
 public:
-    std::string error;
-
-    bool fail(const std::string& path, const std::string& what)
-    {
-        if (error.empty()) {
-            error = (path.empty() ? std::string("file") : path) + ": " + what;
-        }
-        return false;
-    }
-
-    // --- scalars and small arrays; each fails with the field's path
-
-    bool number(const Value& v, const std::string& path, float& out)
-    {
-        if (!v.IsNumber()) {
-            return fail(path, "expected a number");
-        }
-        out = float(v.GetDouble());
-        if (!std::isfinite(out)) {
-            return fail(path, "expected a finite number");
-        }
-        return true;
-    }
-
-    bool integer(const Value& v, const std::string& path, int& out, int lo = INT_MIN,
-                 int hi = INT_MAX)
-    {
-        if (!v.IsNumber() || v.GetDouble() != std::floor(v.GetDouble())) {
-            return fail(path, "expected a whole number");
-        }
-        const double d = v.GetDouble();
-        if (d < lo || d > hi) {
-            return fail(path, "expected a whole number from " + std::to_string(lo) + " to " +
-                                  std::to_string(hi));
-        }
-        out = int(d);
-        return true;
-    }
-
-    bool boolean(const Value& v, const std::string& path, bool& out)
-    {
-        if (!v.IsBool()) {
-            return fail(path, "expected true or false");
-        }
-        out = v.GetBool();
-        return true;
-    }
-
-    bool string(const Value& v, const std::string& path, std::string& out)
-    {
-        if (!v.IsString()) {
-            return fail(path, "expected a text");
-        }
-        out.assign(v.GetString(), v.GetStringLength());
-        return true;
-    }
-
-    bool numbers(const Value& v, const std::string& path, float* out, size_t count,
-                 const char* shape)
-    {
-        if (!v.IsArray() || v.Size() != count) {
-            return fail(path, std::string("expected ") + shape);
-        }
-        for (rapidjson::SizeType i = 0; i < count; ++i) {
-            if (!v[i].IsNumber() || !std::isfinite(v[i].GetDouble())) {
-                return fail(path, std::string("expected ") + shape);
-            }
-            out[i] = float(v[i].GetDouble());
-            if (!std::isfinite(out[i])) {
-                return fail(path, std::string("expected ") + shape + " of finite numbers");
-            }
-        }
-        return true;
-    }
-
-    bool vec2(const Value& v, const std::string& path, Vec2& out)
-    {
-        float xy[2];
-        if (!numbers(v, path, xy, 2, "[x, y]")) {
-            return false;
-        }
-        out = {xy[0], xy[1]};
-        return true;
-    }
-
-    bool size(const Value& v, const std::string& path, Size& out)
-    {
-        float wh[2];
-        if (!numbers(v, path, wh, 2, "[width, height]")) {
-            return false;
-        }
-        if (wh[0] < 0 || wh[1] < 0) {
-            return fail(path, "a size cannot be negative");
-        }
-        out = {wh[0], wh[1]};
-        return true;
-    }
-
-    bool rect(const Value& v, const std::string& path, Rect& out)
-    {
-        float r[4];
-        if (!numbers(v, path, r, 4, "[x, y, width, height]")) {
-            return false;
-        }
-        if (r[2] < 0 || r[3] < 0) {
-            return fail(path, "a size cannot be negative");
-        }
-        out = {r[0], r[1], r[2], r[3]};
-        return true;
-    }
-
-    // [x, y] or one number for both.
-    bool scale(const Value& v, const std::string& path, Vec2& out)
-    {
-        if (v.IsNumber()) {
-            float s = 0.0f;
-            if (!number(v, path, s)) {
-                return false;
-            }
-            out = {s, s};
-            return true;
-        }
-        return vec2(v, path, out);
-    }
-
-    // [r, g, b] (alpha 255), or [r, g, b, a] where allowed; channels 0..255.
-    bool color(const Value& v, const std::string& path, Color4B& out, bool withAlpha)
-    {
-        const char* shape =
-            withAlpha ? "[r, g, b] or [r, g, b, a] of 0..255" : "[r, g, b] of 0..255";
-        if (!v.IsArray() || v.Size() < 3 || v.Size() > (withAlpha ? 4u : 3u)) {
-            return fail(path, std::string("expected ") + shape);
-        }
-        int c[4] = {0, 0, 0, 255};
-        for (rapidjson::SizeType i = 0; i < v.Size(); ++i) {
-            if (!v[i].IsNumber() || v[i].GetDouble() != std::floor(v[i].GetDouble()) ||
-                v[i].GetDouble() < 0 || v[i].GetDouble() > 255) {
-                return fail(path, std::string("expected ") + shape);
-            }
-            c[i] = int(v[i].GetDouble());
-        }
-        out = {uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]), uint8_t(c[3])};
-        return true;
-    }
+    using DataReader::DataReader;
+    using DataReader::read;
 
     // "file.png", {"file": "file.png"} or {"frame": "name.png"}.
-    bool picture(const Value& v, const std::string& path, PictureRef& out)
-    {
-        if (v.IsString()) {
-            out = {std::string(v.GetString(), v.GetStringLength()), PictureKind::File};
-            return true;
-        }
-        if (!v.IsObject() || v.MemberCount() != 1) {
-            return fail(path,
-                        "expected a picture: \"file.png\", {\"file\": ...} or {\"frame\": ...}");
-        }
-        const auto& member = *v.MemberBegin();
-        const std::string_view key(member.name.GetString(), member.name.GetStringLength());
-        if (key != "file" && key != "frame") {
-            return fail(path, "a picture is {\"file\": ...} or {\"frame\": ...}");
-        }
-        out.kind = key == "file" ? PictureKind::File : PictureKind::SpriteFrame;
-        return string(member.value, path + "." + std::string(key), out.name);
-    }
+    bool read(const DataField& field, PictureRef& out);
+    // [x, y] or one number for both.
+    bool readScale(const DataField& field, Vec2& out);
 
-    // One of `names`; the index goes to `out`.
-    bool choice(const Value& v, const std::string& path, std::initializer_list<const char*> names,
-                int& out)
-    {
-        std::string text;
-        if (!string(v, path, text)) {
-            return false;
-        }
-        int i = 0;
-        std::string list;
-        for (const char* name : names) {
-            if (text == name) {
-                out = i;
-                return true;
-            }
-            list += (list.empty() ? "" : ", ") + std::string(name);
-            ++i;
-        }
-        return fail(path, "expected one of " + list);
-    }
+    bool node(const DataField& field, Desc& out);
+    bool timeline(const DataField& field, TimelineData& out);
 
-    bool knownFields(const Value& object, const std::string& path,
-                     const std::set<std::string_view>& allowed)
-    {
-        for (const auto& member : object.GetObject()) {
-            const std::string_view key(member.name.GetString(), member.name.GetStringLength());
-            if (!isComment(key) && allowed.count(key) == 0) {
-                return fail(path, "unknown field \"" + std::string(key) + "\"");
-            }
-        }
-        return true;
-    }
-
-    // --- nodes
+private:
+    bool track(const DataField& keys, const TimelineData& timeline, TimelineTrack& out);
+    bool keyValue(const DataField& value, TimelineProperty property, TimelineKey& out);
 
     // Nodes are read (and later built) recursively; a layout is a few levels deep, so a file
     // nested deeper than this is refused before it can exhaust the stack.
     static constexpr int kMaxNodeDepth = 64;
-    int depth = 0;
-
-    bool node(const Value& v, const std::string& path, LayoutNodeDescription& out);
-    bool nodeBody(const Value& v, const std::string& path, LayoutNodeDescription& out);
-    bool nodeFields(const Value& v, const std::string& path, LayoutNodeDescription& out);
-    bool typeFields(const Value& v, const std::string& path, LayoutNodeDescription& out);
-
-    // --- timelines
-
-    bool timeline(const Value& v, const std::string& path, TimelineData& out);
-    bool track(const Value& keys, const std::string& path, const TimelineData& timeline,
-               TimelineTrack& out);
-    bool keyValue(const Value& v, const std::string& path, TimelineProperty property,
-                  TimelineKey& out);
+    int m_depth = 0;
 };
 
-const Value* member(const Value& object, const char* key)
+using NodeRule = DataFieldRule<Desc, LayoutDataReader>;
+
+// A rule that reads a member of the description as its type reads.
+template <auto Member>
+constexpr auto member = &readField<Member, LayoutDataReader>;
+
+bool LayoutDataReader::read(const DataField& field, PictureRef& out)
 {
-    auto it = object.FindMember(key);
-    return it == object.MemberEnd() ? nullptr : &it->value;
+    if (!field.exists()) {
+        return true;
+    }
+    if (field->isString()) {
+        out = {field->getString(), PictureKind::File};
+        return true;
+    }
+    if (!field->isObject() || field->size() != 1) {
+        return fail(field, "expected a picture: \"file.png\", {\"file\": ...} or {\"frame\": ...}");
+    }
+    const DataMember only = field.members().front();
+    if (only.name != "file" && only.name != "frame") {
+        return fail(field, "a picture is {\"file\": ...} or {\"frame\": ...}");
+    }
+    out.kind = only.name == "file" ? PictureKind::File : PictureKind::SpriteFrame;
+    return require(only.field) && DataReader::read(only.field, out.name);
 }
 
-std::string at(const std::string& path, const char* key)
+bool LayoutDataReader::readScale(const DataField& field, Vec2& out)
 {
-    return path + "." + key;
+    if (!field.exists() || !field->isNumber()) {
+        return read(field, out);
+    }
+    float s = 0.0f;
+    if (!read(field, s)) {
+        return false;
+    }
+    out = {s, s};
+    return true;
 }
 
-bool Reader::node(const Value& v, const std::string& path, LayoutNodeDescription& out)
+bool readFontSize(LayoutDataReader& r, const DataField& f, Desc& d)
 {
-    if (!v.IsObject()) {
-        return fail(path, "expected a node object");
+    if (!r.read(f, d.fontSize)) {
+        return false;
     }
-    if (depth >= kMaxNodeDepth) {
-        return fail(
-            path, "nodes nested too deep (more than " + std::to_string(kMaxNodeDepth) + " levels)");
-    }
-    ++depth;
-    const bool read = nodeBody(v, path, out);
-    --depth;
-    return read;
+    return !d.fontSize || *d.fontSize > 0 || r.fail(f, "expected a size above 0");
 }
 
-bool Reader::nodeBody(const Value& v, const std::string& path, LayoutNodeDescription& out)
+bool readChildren(LayoutDataReader& r, const DataField& f, Desc& d)
 {
-    const Value* type = member(v, "type");
-    if (!type) {
-        return fail(path, "missing field \"type\"");
+    if (!f.exists()) {
+        return true;
     }
+    if (!f->isArray()) {
+        return r.fail(f, "expected an array of nodes");
+    }
+    const std::vector<DataField> items = f.items();
+    d.children.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (!r.node(items[i], d.children[i])) {
+            return false;
+        }
+        if (d.type == LayoutNodeType::PageView && d.children[i].type != LayoutNodeType::Panel) {
+            return r.fail(items[i], "the pages of a PageView are Panels");
+        }
+    }
+    return true;
+}
+
+// --- the tables of fields: what each node type may hold, and how each field is read
+
+const NodeRule kEveryNodeFields[] = {
+    // Read first, to choose this table.
+    {"type", [](LayoutDataReader&, const DataField&, Desc&) { return true; }, true},
+    {"name", member<&Desc::name>},
+    {"tag", member<&Desc::tag>},
+    {"position", member<&Desc::position>},
+    {"anchor", member<&Desc::anchor>},
+    {"size", member<&Desc::size>},
+    {"scale",
+     [](LayoutDataReader& r, const DataField& f, Desc& d) {
+         if (!f.exists()) {
+             return true;
+         }
+         Vec2 s;
+         if (!r.readScale(f, s)) {
+             return false;
+         }
+         d.scale = s;
+         return true;
+     }},
+    {"rotation", member<&Desc::rotation>},
+    {"visible", member<&Desc::visible>},
+    {"opacity",
+     [](LayoutDataReader& r, const DataField& f, Desc& d) {
+         int o = d.opacity;
+         if (!r.readInteger(f, o, 0, 255)) {
+             return false;
+         }
+         d.opacity = uint8_t(o);
+         return true;
+     }},
+    {"color", member<&Desc::color>},
+    {"z", member<&Desc::z>},
+};
+
+const NodeRule kWidgetFields[] = {
+    {"touchEnabled", member<&Desc::touchEnabled>},
+    {"swallowTouches", member<&Desc::swallowTouches>},
+    {"enabled", member<&Desc::enabled>},
+    {"bright", member<&Desc::bright>},
+};
+
+// Last, so a node's own faults come before its descendants'.
+const NodeRule kChildrenField[] = {
+    {"children", readChildren},
+};
+
+bool readBlend(LayoutDataReader& r, const DataField& f, Desc& d)
+{
+    return r.readChoice(f, {{"normal", false}, {"additive", true}}, d.additive);
+}
+
+const NodeRule kSpriteFields[] = {
+    {"picture", member<&Desc::picture>},
+    {"flipX", member<&Desc::flipX>},
+    {"flipY", member<&Desc::flipY>},
+    {"blend", readBlend},
+};
+
+const NodeRule kNineSliceFields[] = {
+    {"picture", member<&Desc::picture>},
+    {"capInsets", member<&Desc::capInsets>},
+    {"blend", readBlend},
+};
+
+const NodeRule kImageViewFields[] = {
+    {"picture", member<&Desc::picture>},
+    {"nineSlice", member<&Desc::nineSlice>},
+    {"capInsets", member<&Desc::capInsets>},
+};
+
+// A button's title, read into the same description as a Text's fields.
+const NodeRule kTitleFields[] = {
+    {"text", [](LayoutDataReader& r, const DataField& f, Desc& d) { return r.read(f, *d.text); }},
+    {"font", member<&Desc::font>},
+    {"fontSize", readFontSize},
+    {"color",
+     [](LayoutDataReader& r, const DataField& f, Desc& d) {
+         std::optional<Color3B> c;
+         if (!r.read(f, c)) {
+             return false;
+         }
+         if (c) {
+             d.textColor = Color4B(*c);
+         }
+         return true;
+     }},
+};
+
+const NodeRule kButtonFields[] = {
+    {"normal", member<&Desc::picture>},
+    {"pressed", member<&Desc::pressedPicture>},
+    {"disabled", member<&Desc::disabledPicture>},
+    {"nineSlice", member<&Desc::nineSlice>},
+    {"capInsets", member<&Desc::capInsets>},
+    {"pressZoom", member<&Desc::pressZoom>},
+    {"zoomScale", member<&Desc::zoomScale>},
+    {"title",
+     [](LayoutDataReader& r, const DataField& f, Desc& d) {
+         if (!f.exists()) {
+             return true;
+         }
+         if (!f->isObject()) {
+             return r.fail(f, "expected {\"text\", \"font\", \"fontSize\", \"color\"}");
+         }
+         d.text.emplace();
+         return readFields(r, f, kTitleFields, d);
+     }},
+};
+
+using Outline = std::pair<Color4B, float>;
+const DataFieldRule<Outline, LayoutDataReader> kOutlineFields[] = {
+    {"color",
+     [](LayoutDataReader& r, const DataField& f, Outline& o) { return r.read(f, o.first); }, true},
+    {"width",
+     [](LayoutDataReader& r, const DataField& f, Outline& o) { return r.read(f, o.second); }, true},
+};
+
+const NodeRule kTextFields[] = {
+    {"text", member<&Desc::text>},
+    {"font", member<&Desc::font>},
+    {"fontSize", readFontSize},
+    {"textColor", member<&Desc::textColor>},
+    {"area", member<&Desc::area>},
+    {"hAlign",
+     [](LayoutDataReader& r, const DataField& f, Desc& d) {
+         return r.readChoice(f,
+                             {{"left", TextHAlignment::Left},
+                              {"center", TextHAlignment::Center},
+                              {"right", TextHAlignment::Right}},
+                             d.hAlignment);
+     }},
+    {"vAlign",
+     [](LayoutDataReader& r, const DataField& f, Desc& d) {
+         return r.readChoice(f,
+                             {{"top", TextVAlignment::Top},
+                              {"center", TextVAlignment::Center},
+                              {"bottom", TextVAlignment::Bottom}},
+                             d.vAlignment);
+     }},
+    {"outline",
+     [](LayoutDataReader& r, const DataField& f, Desc& d) {
+         if (!f.exists()) {
+             return true;
+         }
+         if (!f->isObject()) {
+             return r.fail(f, "expected {\"color\": [r, g, b, a], \"width\": n}");
+         }
+         Outline outline;
+         if (!readFields(r, f, kOutlineFields, outline)) {
+             return false;
+         }
+         d.outline = outline;
+         return true;
+     }},
+};
+
+const NodeRule kTextAtlasFields[] = {
+    {"text",
+     [](LayoutDataReader& r, const DataField& f, Desc& d) {
+         d.text.emplace();
+         return r.read(f, *d.text);
+     }},
+    {"charMap", member<&Desc::charMap>, true},
+    {"itemWidth",
+     [](LayoutDataReader& r, const DataField& f, Desc& d) {
+         return r.readInteger(f, d.itemWidth, 1);
+     },
+     true},
+    {"itemHeight",
+     [](LayoutDataReader& r, const DataField& f, Desc& d) {
+         return r.readInteger(f, d.itemHeight, 1);
+     },
+     true},
+    // One character, or its code.
+    {"startChar",
+     [](LayoutDataReader& r, const DataField& f, Desc& d) {
+         if (!f->isString()) {
+             return r.readInteger(f, d.startChar, 0, 255);
+         }
+         if (f->getString().size() != 1) {
+             return r.fail(f, "expected one character");
+         }
+         d.startChar = static_cast<unsigned char>(f->getString()[0]);
+         return true;
+     },
+     true},
+};
+
+const NodeRule kLoadingBarFields[] = {
+    {"picture", member<&Desc::picture>},
+    {"direction",
+     [](LayoutDataReader& r, const DataField& f, Desc& d) {
+         return r.readChoice(f,
+                             {{"leftToRight", LoadingBar::Direction::LeftToRight},
+                              {"rightToLeft", LoadingBar::Direction::RightToLeft}},
+                             d.barDirection);
+     }},
+    {"percent", member<&Desc::percent>},
+};
+
+const NodeRule kPanelFields[] = {
+    {"backgroundColor", member<&Desc::backgroundColor>},
+    {"background", member<&Desc::picture>},
+    {"nineSlice", member<&Desc::nineSlice>},
+    {"capInsets", member<&Desc::capInsets>},
+    {"clip", member<&Desc::clip>},
+};
+
+const NodeRule kScrollViewFields[] = {
+    {"direction",
+     [](LayoutDataReader& r, const DataField& f, Desc& d) {
+         return r.readChoice(f,
+                             {{"vertical", ScrollView::Direction::Vertical},
+                              {"horizontal", ScrollView::Direction::Horizontal},
+                              {"both", ScrollView::Direction::Both}},
+                             d.scrollDirection);
+     }},
+    {"innerSize", member<&Desc::innerSize>},
+    {"bounce", member<&Desc::bounce>},
+    {"inertia", member<&Desc::inertia>},
+    {"scrollBar", member<&Desc::scrollBar>},
+};
+
+const NodeRule kPageViewFields[] = {
+    {"turnThreshold", member<&Desc::turnThreshold>},
+};
+
+// Each type: whether it is a widget and its own groups of fields.
+struct NodeTypeFields {
+    LayoutNodeType type;
+    bool widget;
+    std::vector<std::span<const NodeRule>> own;
+};
+
+const NodeTypeFields kNodeTypes[] = {
+    {LayoutNodeType::Node, false, {}},
+    {LayoutNodeType::Sprite, false, {kSpriteFields}},
+    {LayoutNodeType::NineSlice, false, {kNineSliceFields}},
+    {LayoutNodeType::ImageView, true, {kImageViewFields}},
+    {LayoutNodeType::Button, true, {kButtonFields}},
+    {LayoutNodeType::Text, true, {kTextFields}},
+    {LayoutNodeType::TextAtlas, true, {kTextAtlasFields}},
+    {LayoutNodeType::LoadingBar, true, {kLoadingBarFields}},
+    {LayoutNodeType::Panel, true, {kPanelFields}},
+    {LayoutNodeType::ScrollView, true, {kPanelFields, kScrollViewFields}},
+    {LayoutNodeType::PageView, true, {kPanelFields, kPageViewFields}},
+};
+
+// Every field a node of `type` may have, in reading order: every node's, a widget's, its own,
+// then its children.
+const std::vector<NodeRule>& nodeRules(LayoutNodeType type)
+{
+    static const std::vector<std::vector<NodeRule>> tables = [] {
+        std::vector<std::vector<NodeRule>> all(std::size(kNodeTypes));
+        for (const NodeTypeFields& t : kNodeTypes) {
+            std::vector<NodeRule>& rules = all[size_t(t.type)];
+            rules.assign(std::begin(kEveryNodeFields), std::end(kEveryNodeFields));
+            if (t.widget) {
+                rules.insert(rules.end(), std::begin(kWidgetFields), std::end(kWidgetFields));
+            }
+            for (std::span<const NodeRule> group : t.own) {
+                rules.insert(rules.end(), group.begin(), group.end());
+            }
+            rules.insert(rules.end(), std::begin(kChildrenField), std::end(kChildrenField));
+        }
+        return all;
+    }();
+    return tables[size_t(type)];
+}
+
+bool LayoutDataReader::node(const DataField& field, Desc& out)
+{
+    if (!field->isObject()) {
+        return fail(field, "expected a node object");
+    }
+    if (m_depth >= kMaxNodeDepth) {
+        return fail(field, "nodes nested too deep (more than " + std::to_string(kMaxNodeDepth) +
+                               " levels)");
+    }
+    const DataField type = field["type"];
     std::string typeName;
-    if (!string(*type, at(path, "type"), typeName)) {
+    if (!require(type) || !DataReader::read(type, typeName)) {
         return false;
     }
     const auto parsedType = layoutNodeTypeFromName(typeName);
     if (!parsedType) {
-        return fail(at(path, "type"), "unknown node type \"" + typeName + "\"");
+        return fail(type, "unknown node type \"" + typeName + "\"");
     }
     out.type = *parsedType;
-
-    std::set<std::string_view> allowed = kNodeFields;
-    if (isWidget(out.type)) {
-        allowed.insert(kWidgetFields.begin(), kWidgetFields.end());
-    }
-    const std::set<std::string_view> own = ownFields(out.type);
-    allowed.insert(own.begin(), own.end());
-    return knownFields(v, path, allowed) && nodeFields(v, path, out) && typeFields(v, path, out);
-}
-
-bool Reader::nodeFields(const Value& v, const std::string& path, LayoutNodeDescription& out)
-{
-    if (const Value* f = member(v, "name"); f && !string(*f, at(path, "name"), out.name)) {
-        return false;
-    }
-    if (const Value* f = member(v, "tag"); f && !integer(*f, at(path, "tag"), out.tag)) {
-        return false;
-    }
-    if (const Value* f = member(v, "position")) {
-        Vec2 p;
-        if (!vec2(*f, at(path, "position"), p)) {
-            return false;
-        }
-        out.position = p;
-    }
-    if (const Value* f = member(v, "anchor")) {
-        Vec2 a;
-        if (!vec2(*f, at(path, "anchor"), a)) {
-            return false;
-        }
-        out.anchor = a;
-    }
-    if (const Value* f = member(v, "size")) {
-        Size s;
-        if (!size(*f, at(path, "size"), s)) {
-            return false;
-        }
-        out.size = s;
-    }
-    if (const Value* f = member(v, "scale")) {
-        Vec2 s;
-        if (!scale(*f, at(path, "scale"), s)) {
-            return false;
-        }
-        out.scale = s;
-    }
-    if (const Value* f = member(v, "rotation")) {
-        float r = 0.0f;
-        if (!number(*f, at(path, "rotation"), r)) {
-            return false;
-        }
-        out.rotation = r;
-    }
-    if (const Value* f = member(v, "visible");
-        f && !boolean(*f, at(path, "visible"), out.visible)) {
-        return false;
-    }
-    if (const Value* f = member(v, "opacity")) {
-        int o = 0;
-        if (!integer(*f, at(path, "opacity"), o, 0, 255)) {
-            return false;
-        }
-        out.opacity = uint8_t(o);
-    }
-    if (const Value* f = member(v, "color")) {
-        Color4B c;
-        if (!color(*f, at(path, "color"), c, false)) {
-            return false;
-        }
-        out.color = {c.r, c.g, c.b};
-    }
-    if (const Value* f = member(v, "z"); f && !integer(*f, at(path, "z"), out.z)) {
-        return false;
-    }
-    if (isWidget(out.type)) {
-        if (const Value* f = member(v, "touchEnabled")) {
-            bool b = false;
-            if (!boolean(*f, at(path, "touchEnabled"), b)) {
-                return false;
-            }
-            out.touchEnabled = b;
-        }
-        if (const Value* f = member(v, "swallowTouches")) {
-            bool b = false;
-            if (!boolean(*f, at(path, "swallowTouches"), b)) {
-                return false;
-            }
-            out.swallowTouches = b;
-        }
-        if (const Value* f = member(v, "enabled");
-            f && !boolean(*f, at(path, "enabled"), out.enabled)) {
-            return false;
-        }
-        if (const Value* f = member(v, "bright");
-            f && !boolean(*f, at(path, "bright"), out.bright)) {
-            return false;
-        }
-    }
-    if (const Value* f = member(v, "children")) {
-        if (!f->IsArray()) {
-            return fail(at(path, "children"), "expected an array of nodes");
-        }
-        out.children.resize(f->Size());
-        for (rapidjson::SizeType i = 0; i < f->Size(); ++i) {
-            const std::string childPath = path + ".children[" + std::to_string(i) + "]";
-            if (!node((*f)[i], childPath, out.children[i])) {
-                return false;
-            }
-            if (out.type == LayoutNodeType::PageView &&
-                out.children[i].type != LayoutNodeType::Panel) {
-                return fail(childPath, "the pages of a PageView are Panels");
-            }
-        }
-    }
-    return true;
-}
-
-bool Reader::typeFields(const Value& v, const std::string& path, LayoutNodeDescription& out)
-{
-    auto pictureField = [&](const char* key, PictureRef& ref) {
-        const Value* f = member(v, key);
-        return !f || picture(*f, at(path, key), ref);
-    };
-    auto optionalBool = [&](const char* key, std::optional<bool>& target) {
-        const Value* f = member(v, key);
-        if (!f) {
-            return true;
-        }
-        bool b = false;
-        if (!boolean(*f, at(path, key), b)) {
-            return false;
-        }
-        target = b;
-        return true;
-    };
-    auto optionalNumber = [&](const char* key, std::optional<float>& target) {
-        const Value* f = member(v, key);
-        if (!f) {
-            return true;
-        }
-        float n = 0.0f;
-        if (!number(*f, at(path, key), n)) {
-            return false;
-        }
-        target = n;
-        return true;
-    };
-    auto rectField = [&](const char* key, Rect& target) {
-        const Value* f = member(v, key);
-        return !f || rect(*f, at(path, key), target);
-    };
-    auto boolField = [&](const char* key, bool& target) {
-        const Value* f = member(v, key);
-        return !f || boolean(*f, at(path, key), target);
-    };
-    auto blendField = [&]() {
-        const Value* f = member(v, "blend");
-        int index = 0;
-        if (f && !choice(*f, at(path, "blend"), {"normal", "additive"}, index)) {
-            return false;
-        }
-        out.additive = index == 1;
-        return true;
-    };
-
-    switch (out.type) {
-        case LayoutNodeType::Node:
-            return true;
-        case LayoutNodeType::Sprite:
-            return pictureField("picture", out.picture) && boolField("flipX", out.flipX) &&
-                   boolField("flipY", out.flipY) && blendField();
-        case LayoutNodeType::NineSlice:
-            return pictureField("picture", out.picture) && rectField("capInsets", out.capInsets) &&
-                   blendField();
-        case LayoutNodeType::ImageView:
-            return pictureField("picture", out.picture) &&
-                   optionalBool("nineSlice", out.nineSlice) &&
-                   rectField("capInsets", out.capInsets);
-        case LayoutNodeType::Button: {
-            if (!pictureField("normal", out.picture) ||
-                !pictureField("pressed", out.pressedPicture) ||
-                !pictureField("disabled", out.disabledPicture) ||
-                !optionalBool("nineSlice", out.nineSlice) ||
-                !rectField("capInsets", out.capInsets) || !boolField("pressZoom", out.pressZoom) ||
-                !optionalNumber("zoomScale", out.zoomScale)) {
-                return false;
-            }
-            const Value* title = member(v, "title");
-            if (!title) {
-                return true;
-            }
-            const std::string titlePath = at(path, "title");
-            if (!title->IsObject()) {
-                return fail(titlePath, "expected {\"text\", \"font\", \"fontSize\", \"color\"}");
-            }
-            if (!knownFields(*title, titlePath, {"text", "font", "fontSize", "color"})) {
-                return false;
-            }
-            std::string text;
-            if (const Value* f = member(*title, "text")) {
-                if (!string(*f, at(titlePath, "text"), text)) {
-                    return false;
-                }
-            }
-            out.text = text;
-            if (const Value* f = member(*title, "font");
-                f && !string(*f, at(titlePath, "font"), out.font)) {
-                return false;
-            }
-            if (const Value* f = member(*title, "fontSize")) {
-                float size = 0.0f;
-                if (!number(*f, at(titlePath, "fontSize"), size)) {
-                    return false;
-                }
-                if (size <= 0) {
-                    return fail(at(titlePath, "fontSize"), "expected a size above 0");
-                }
-                out.fontSize = size;
-            }
-            if (const Value* f = member(*title, "color")) {
-                Color4B c;
-                if (!color(*f, at(titlePath, "color"), c, false)) {
-                    return false;
-                }
-                out.textColor = c;
-            }
-            return true;
-        }
-        case LayoutNodeType::Text: {
-            if (const Value* f = member(v, "text")) {
-                std::string text;
-                if (!string(*f, at(path, "text"), text)) {
-                    return false;
-                }
-                out.text = text;
-            }
-            if (const Value* f = member(v, "font"); f && !string(*f, at(path, "font"), out.font)) {
-                return false;
-            }
-            if (!optionalNumber("fontSize", out.fontSize)) {
-                return false;
-            }
-            if (out.fontSize && *out.fontSize <= 0) {
-                return fail(at(path, "fontSize"), "expected a size above 0");
-            }
-            if (const Value* f = member(v, "textColor")) {
-                Color4B c;
-                if (!color(*f, at(path, "textColor"), c, true)) {
-                    return false;
-                }
-                out.textColor = c;
-            }
-            if (const Value* f = member(v, "area"); f && !size(*f, at(path, "area"), out.area)) {
-                return false;
-            }
-            int h = 0, vert = 0;
-            if (const Value* f = member(v, "hAlign");
-                f && !choice(*f, at(path, "hAlign"), {"left", "center", "right"}, h)) {
-                return false;
-            }
-            if (const Value* f = member(v, "vAlign");
-                f && !choice(*f, at(path, "vAlign"), {"top", "center", "bottom"}, vert)) {
-                return false;
-            }
-            out.hAlignment = TextHAlignment(h);
-            out.vAlignment = TextVAlignment(vert);
-            if (const Value* f = member(v, "outline")) {
-                const std::string outlinePath = at(path, "outline");
-                if (!f->IsObject() || !member(*f, "color") || !member(*f, "width")) {
-                    return fail(outlinePath, "expected {\"color\": [r, g, b, a], \"width\": n}");
-                }
-                if (!knownFields(*f, outlinePath, {"color", "width"})) {
-                    return false;
-                }
-                Color4B c;
-                float width = 0.0f;
-                if (!color(*member(*f, "color"), at(outlinePath, "color"), c, true) ||
-                    !number(*member(*f, "width"), at(outlinePath, "width"), width)) {
-                    return false;
-                }
-                out.outline = std::make_pair(c, width);
-            }
-            return true;
-        }
-        case LayoutNodeType::TextAtlas: {
-            for (const char* required : {"charMap", "itemWidth", "itemHeight", "startChar"}) {
-                if (!member(v, required)) {
-                    return fail(path, "missing field \"" + std::string(required) + "\"");
-                }
-            }
-            std::string text;
-            if (const Value* f = member(v, "text"); f && !string(*f, at(path, "text"), text)) {
-                return false;
-            }
-            out.text = text;
-            if (!string(*member(v, "charMap"), at(path, "charMap"), out.charMap) ||
-                !integer(*member(v, "itemWidth"), at(path, "itemWidth"), out.itemWidth, 1) ||
-                !integer(*member(v, "itemHeight"), at(path, "itemHeight"), out.itemHeight, 1)) {
-                return false;
-            }
-            const Value& start = *member(v, "startChar");
-            if (start.IsString()) {
-                if (start.GetStringLength() != 1) {
-                    return fail(at(path, "startChar"), "expected one character");
-                }
-                out.startChar = static_cast<unsigned char>(start.GetString()[0]);
-                return true;
-            }
-            return integer(start, at(path, "startChar"), out.startChar, 0, 255);
-        }
-        case LayoutNodeType::LoadingBar: {
-            int direction = 0;
-            if (const Value* f = member(v, "direction");
-                f &&
-                !choice(*f, at(path, "direction"), {"leftToRight", "rightToLeft"}, direction)) {
-                return false;
-            }
-            out.barDirection = LoadingBar::Direction(direction);
-            if (const Value* f = member(v, "percent");
-                f && !number(*f, at(path, "percent"), out.percent)) {
-                return false;
-            }
-            return pictureField("picture", out.picture);
-        }
-        case LayoutNodeType::Panel:
-        case LayoutNodeType::ScrollView:
-        case LayoutNodeType::PageView: {
-            if (const Value* f = member(v, "backgroundColor")) {
-                Color4B c;
-                if (!color(*f, at(path, "backgroundColor"), c, true)) {
-                    return false;
-                }
-                out.backgroundColor = c;
-            }
-            if (!pictureField("background", out.picture) ||
-                !optionalBool("nineSlice", out.nineSlice) ||
-                !rectField("capInsets", out.capInsets) || !optionalBool("clip", out.clip)) {
-                return false;
-            }
-            if (out.type == LayoutNodeType::ScrollView) {
-                int direction = 0;
-                if (const Value* f = member(v, "direction");
-                    f && !choice(*f, at(path, "direction"), {"vertical", "horizontal", "both"},
-                                 direction)) {
-                    return false;
-                }
-                out.scrollDirection = ScrollView::Direction(direction);
-                if (const Value* f = member(v, "innerSize")) {
-                    Size s;
-                    if (!size(*f, at(path, "innerSize"), s)) {
-                        return false;
-                    }
-                    out.innerSize = s;
-                }
-                return optionalBool("bounce", out.bounce) && optionalBool("inertia", out.inertia) &&
-                       optionalBool("scrollBar", out.scrollBar);
-            }
-            if (out.type == LayoutNodeType::PageView) {
-                return optionalNumber("turnThreshold", out.turnThreshold);
-            }
-            return true;
-        }
-    }
-    return true;
+    ++m_depth;
+    const bool read = readFields(*this, field, nodeRules(out.type), out);
+    --m_depth;
+    return read;
 }
 
 // --- timelines
 
-bool Reader::keyValue(const Value& v, const std::string& path, TimelineProperty property,
-                      TimelineKey& out)
+bool LayoutDataReader::keyValue(const DataField& value, TimelineProperty property, TimelineKey& out)
 {
     switch (property) {
         case TimelineProperty::Position: {
             Vec2 p;
-            if (!vec2(v, path, p)) {
+            if (!read(value, p)) {
                 return false;
             }
             out.value = {p.x, p.y, 0.0f};
@@ -716,145 +419,116 @@ bool Reader::keyValue(const Value& v, const std::string& path, TimelineProperty 
         }
         case TimelineProperty::Scale: {
             Vec2 s;
-            if (!scale(v, path, s)) {
+            if (!readScale(value, s)) {
                 return false;
             }
             out.value = {s.x, s.y, 0.0f};
             return true;
         }
         case TimelineProperty::Rotation:
-            return number(v, path, out.value[0]);
+            return read(value, out.value[0]);
         case TimelineProperty::Opacity:
-            if (!number(v, path, out.value[0])) {
-                return false;
-            }
-            if (out.value[0] < 0 || out.value[0] > 255) {
-                return fail(path, "expected an opacity from 0 to 255");
-            }
-            return true;
+            return readNumber(value, out.value[0], 0, 255);
         case TimelineProperty::Visible: {
             bool b = false;
-            if (!boolean(v, path, b)) {
+            if (!read(value, b)) {
                 return false;
             }
             out.value[0] = b ? 1.0f : 0.0f;
             return true;
         }
         case TimelineProperty::Color: {
-            Color4B c;
-            if (!color(v, path, c, false)) {
+            Color3B c;
+            if (!read(value, c)) {
                 return false;
             }
             out.value = {float(c.r), float(c.g), float(c.b)};
             return true;
         }
         case TimelineProperty::SpriteFrame:
-            return picture(v, path, out.picture);
+            return read(value, out.picture);
     }
     return false;
 }
 
-bool Reader::track(const Value& keys, const std::string& path, const TimelineData& timeline,
-                   TimelineTrack& out)
+bool LayoutDataReader::track(const DataField& keys, const TimelineData& timeline,
+                             TimelineTrack& out)
 {
-    if (!keys.IsArray() || keys.Empty()) {
-        return fail(path, "expected a non-empty array of keys");
+    if (!keys->isArray() || keys->size() == 0) {
+        return fail(keys, "expected a non-empty array of keys");
     }
-    for (rapidjson::SizeType i = 0; i < keys.Size(); ++i) {
-        const std::string keyPath = path + "[" + std::to_string(i) + "]";
-        const Value& k = keys[i];
-        if (!k.IsObject()) {
-            return fail(keyPath, "expected {\"frame\": n, \"value\": ...}");
-        }
-        if (!knownFields(k, keyPath, {"frame", "value", "ease"})) {
-            return false;
-        }
-        const Value* frame = member(k, "frame");
-        const Value* value = member(k, "value");
-        if (!frame) {
-            return fail(keyPath, "missing field \"frame\"");
-        }
-        if (!value) {
-            return fail(keyPath, "missing field \"value\"");
+    for (const DataField& k : keys.items()) {
+        if (!k->isObject()) {
+            return fail(k, "expected {\"frame\": n, \"value\": ...}");
         }
         TimelineKey key;
-        if (!integer(*frame, at(keyPath, "frame"), key.frame, 0, timeline.duration - 1)) {
+        if (!checkFields(k, {"frame", "value", "ease"}) || !require(k["frame"]) ||
+            !require(k["value"]) || !readInteger(k["frame"], key.frame, 0, timeline.duration - 1)) {
             return false;
         }
         if (!out.keys.empty() && key.frame <= out.keys.back().frame) {
-            return fail(at(keyPath, "frame"), "keys must come in increasing frame order");
+            return fail(k["frame"], "keys must come in increasing frame order");
         }
-        if (!keyValue(*value, at(keyPath, "value"), out.property, key)) {
+        if (!keyValue(k["value"], out.property, key) ||
+            !readChoice(k["ease"],
+                        {{"constant", KeyEase::Constant},
+                         {"linear", KeyEase::Linear},
+                         {"easeIn", KeyEase::EaseIn},
+                         {"easeOut", KeyEase::EaseOut},
+                         {"easeInOut", KeyEase::EaseInOut},
+                         {"sineIn", KeyEase::SineIn},
+                         {"sineOut", KeyEase::SineOut},
+                         {"sineInOut", KeyEase::SineInOut}},
+                        key.ease)) {
             return false;
-        }
-        if (const Value* ease = member(k, "ease")) {
-            int index = 0;
-            if (!choice(*ease, at(keyPath, "ease"),
-                        {"constant", "linear", "easeIn", "easeOut", "easeInOut", "sineIn",
-                         "sineOut", "sineInOut"},
-                        index)) {
-                return false;
-            }
-            key.ease = KeyEase(index);
         }
         out.keys.push_back(std::move(key));
     }
     return true;
 }
 
-bool Reader::timeline(const Value& v, const std::string& path, TimelineData& out)
+bool LayoutDataReader::timeline(const DataField& field, TimelineData& out)
 {
-    if (!v.IsObject()) {
-        return fail(path, "expected a timeline object");
+    if (!field->isObject()) {
+        return fail(field, "expected a timeline object");
     }
-    if (!knownFields(v, path, {"fps", "duration", "ranges", "tracks"})) {
+    if (!checkFields(field, {"fps", "duration", "ranges", "tracks"}) ||
+        !readInteger(field["fps"], out.fps, 1, 1000) || !require(field["duration"]) ||
+        !readInteger(field["duration"], out.duration, 1)) {
         return false;
     }
-    if (const Value* f = member(v, "fps"); f && !integer(*f, at(path, "fps"), out.fps, 1, 1000)) {
-        return false;
-    }
-    const Value* duration = member(v, "duration");
-    if (!duration) {
-        return fail(path, "missing field \"duration\"");
-    }
-    if (!integer(*duration, at(path, "duration"), out.duration, 1)) {
-        return false;
-    }
-    if (const Value* ranges = member(v, "ranges")) {
-        if (!ranges->IsObject()) {
-            return fail(at(path, "ranges"), "expected {\"name\": [start, end], ...}");
+    if (const DataField ranges = field["ranges"]; ranges.exists()) {
+        if (!ranges->isObject()) {
+            return fail(ranges, "expected {\"name\": [start, end], ...}");
         }
-        for (const auto& r : ranges->GetObject()) {
-            const std::string name(r.name.GetString(), r.name.GetStringLength());
-            const std::string rangePath = at(path, "ranges") + "." + name;
-            if (!r.value.IsArray() || r.value.Size() != 2) {
-                return fail(rangePath, "expected [start frame, end frame]");
+        for (const DataMember& r : ranges.members()) {
+            if (!r.field->isArray() || r.field->size() != 2) {
+                return fail(r.field, "expected [start frame, end frame]");
             }
-            TimelineRange range{name, 0, 0};
-            if (!integer(r.value[0], rangePath, range.start, 0, out.duration - 1) ||
-                !integer(r.value[1], rangePath, range.end, 0, out.duration - 1)) {
+            TimelineRange range{std::string(r.name), 0, 0};
+            if (!readInteger(r.field[size_t(0)], range.start, 0, out.duration - 1) ||
+                !readInteger(r.field[size_t(1)], range.end, 0, out.duration - 1)) {
                 return false;
             }
             if (range.end < range.start) {
-                return fail(rangePath, "the end frame comes before the start frame");
+                return fail(r.field, "the end frame comes before the start frame");
             }
             out.ranges.push_back(range);
         }
     }
-    if (const Value* tracks = member(v, "tracks")) {
-        if (!tracks->IsObject()) {
-            return fail(at(path, "tracks"), "expected {\"node name\": {\"property\": [keys]}}");
+    if (const DataField tracks = field["tracks"]; tracks.exists()) {
+        if (!tracks->isObject()) {
+            return fail(tracks, "expected {\"node name\": {\"property\": [keys]}}");
         }
-        for (const auto& node : tracks->GetObject()) {
-            const std::string target(node.name.GetString(), node.name.GetStringLength());
-            const std::string nodePath = at(path, "tracks") + "." + target;
-            if (!node.value.IsObject()) {
-                return fail(nodePath, "expected {\"property\": [keys], ...}");
+        for (const DataMember& node : tracks.members()) {
+            if (!node.field->isObject()) {
+                return fail(node.field, "expected {\"property\": [keys], ...}");
             }
-            for (const auto& property : node.value.GetObject()) {
-                const std::string_view name(property.name.GetString(),
-                                            property.name.GetStringLength());
-                const std::string propertyPath = nodePath + "." + std::string(name);
+            for (const DataMember& property : node.field.members()) {
+                TimelineTrack track;
+                track.target = std::string(node.name);
+                std::string unknown;
+                std::optional<TimelineProperty> known;
                 static const std::pair<std::string_view, TimelineProperty> kProperties[] = {
                     {"position", TimelineProperty::Position},
                     {"scale", TimelineProperty::Scale},
@@ -864,21 +538,18 @@ bool Reader::timeline(const Value& v, const std::string& path, TimelineData& out
                     {"color", TimelineProperty::Color},
                     {"frame", TimelineProperty::SpriteFrame},
                 };
-                TimelineTrack track;
-                track.target = target;
-                bool known = false;
-                for (const auto& [n, p] : kProperties) {
-                    if (n == name) {
-                        track.property = p;
-                        known = true;
+                for (const auto& [name, p] : kProperties) {
+                    if (name == property.name) {
+                        known = p;
                     }
                 }
                 if (!known) {
-                    return fail(propertyPath,
+                    return fail(property.field,
                                 "unknown property (position, scale, rotation, opacity, visible, "
                                 "color, frame)");
                 }
-                if (!this->track(property.value, propertyPath, out, track)) {
+                track.property = *known;
+                if (!this->track(property.field, out, track)) {
                     return false;
                 }
                 out.tracks.push_back(std::move(track));
@@ -890,65 +561,56 @@ bool Reader::timeline(const Value& v, const std::string& path, TimelineData& out
 
 }  // namespace
 
-std::optional<LayoutDocument> LayoutParser::parse(std::string_view json, std::string* error)
+std::optional<LayoutDocument> LayoutParser::parse(std::string_view json, std::string* error,
+                                                  const std::string& source)
 {
-    Reader reader;
-    auto failed = [&]() -> std::optional<LayoutDocument> {
-        if (error) {
-            *error = reader.error;
-        }
-        return std::nullopt;
-    };
-
-    rapidjson::Document document;
-    // Iterative: the recursive parser follows nested arrays down the stack without a limit.
-    document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(json.data(),
-                                                                                   json.size());
-    if (document.HasParseError()) {
-        reader.fail("", std::string("not JSON: ") +
-                            rapidjson::GetParseError_En(document.GetParseError()) + " at offset " +
-                            std::to_string(document.GetErrorOffset()));
-        return failed();
-    }
-    if (!document.IsObject()) {
-        reader.fail("", "expected an object with \"root\"");
-        return failed();
-    }
-    if (!reader.knownFields(document, "", {"version", "root", "timelines"})) {
-        return failed();
-    }
-    if (const Value* version = member(document, "version")) {
-        int v = 0;
-        if (!reader.integer(*version, "version", v) || v != 1) {
-            reader.fail("version", "only version 1 is known");
-            return failed();
-        }
-    }
-    const Value* root = member(document, "root");
-    if (!root) {
-        reader.fail("", "missing field \"root\"");
-        return failed();
-    }
+    LayoutDataReader reader(source);
     LayoutDocument result;
-    if (!reader.node(*root, "root", result.root)) {
-        return failed();
-    }
-    if (const Value* timelines = member(document, "timelines")) {
-        if (!timelines->IsObject()) {
-            reader.fail("timelines", "expected {\"name\": timeline, ...}");
-            return failed();
+    const bool read = [&] {
+        JsonParseOptions options;
+        options.comments = true;
+        if (!reader.parse(json, options)) {
+            return false;
         }
-        for (const auto& t : timelines->GetObject()) {
+        const DataField document = reader.root();
+        if (!document->isObject()) {
+            return reader.fail(document, "expected an object with \"root\"");
+        }
+        if (!reader.checkFields(document, {"version", "root", "timelines"})) {
+            return false;
+        }
+        int version = 1;
+        if (!reader.readInteger(document["version"], version)) {
+            return false;
+        }
+        if (version != 1) {
+            return reader.fail(document["version"], "only version 1 is known");
+        }
+        if (!reader.require(document["root"]) || !reader.node(document["root"], result.root)) {
+            return false;
+        }
+        const DataField timelines = document["timelines"];
+        if (!timelines.exists()) {
+            return true;
+        }
+        if (!timelines->isObject()) {
+            return reader.fail(timelines, "expected {\"name\": timeline, ...}");
+        }
+        for (const DataMember& t : timelines.members()) {
             auto data = std::make_shared<TimelineData>();
-            data->name.assign(t.name.GetString(), t.name.GetStringLength());
-            if (!reader.timeline(t.value, "timelines." + data->name, *data)) {
-                return failed();
+            data->name = std::string(t.name);
+            if (!reader.timeline(t.field, *data)) {
+                return false;
             }
             result.timelines.push_back(std::move(data));
         }
-    }
+        return true;
+    }();
     if (error) {
-        error->clear();
+        *error = read ? std::string() : reader.error();
+    }
+    if (!read) {
+        return std::nullopt;
     }
     return result;
 }

@@ -12,10 +12,13 @@ namespace engine {
 // LayoutDocument, checking everything: a file that is not JSON, has a field of the wrong type
 // or out of range, a field the node's type does not know, an unknown node type, or lacks a
 // required field gives nullopt and, in `error`, where and what ("root.children[2]: unknown
-// field \"positon\""). Nothing is loaded: pictures and fonts are only names here.
+// field \"positon\""), after `source` when one is given (the file's path). Nothing is
+// loaded: pictures and fonts are only names here. The fields each node type reads are one
+// table per type in the parser.
 class LayoutParser {
 public:
-    static std::optional<LayoutDocument> parse(std::string_view json, std::string* error = nullptr);
+    static std::optional<LayoutDocument> parse(std::string_view json, std::string* error = nullptr,
+                                               const std::string& source = {});
 };
 
 }  // namespace engine

@@ -63,9 +63,9 @@ std::shared_ptr<const LayoutDocument> LayoutReader::loadDocument(const std::stri
         return nullptr;
     }
     std::string error;
-    std::optional<LayoutDocument> document = LayoutParser::parse(*text, &error);
+    std::optional<LayoutDocument> document = LayoutParser::parse(*text, &error, fullPath);
     if (!document) {
-        SDL_Log("layout: %s: %s", fullPath.c_str(), error.c_str());
+        SDL_Log("layout: %s", error.c_str());
         return nullptr;
     }
     auto shared = std::make_shared<const LayoutDocument>(std::move(*document));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/layout/layout_parser.hpp"
 #include "engine/layout/node_search.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/render/nine_slice_sprite.hpp"
@@ -247,6 +248,8 @@ TEST_F(LayoutReaderTest, RejectsMalformedFilesSayingWhere)
         {"unknown node type", R"({"root": {"type": "Particle"}})", "unknown node type"},
         {"misspelt field", R"({"root": {"type": "Node", "positon": [1, 2]}})",
          "root: unknown field \"positon\""},
+        {"field given twice", R"({"root": {"type": "Node", "name": "a", "name": "b"}})",
+         "root: field \"name\" given twice"},
         {"field of another type", R"({"root": {"type": "Node", "picture": "a.png"}})",
          "unknown field \"picture\""},
         {"position of one number", R"({"root": {"type": "Node", "position": 3}})",
@@ -345,27 +348,52 @@ TEST_F(LayoutReaderTest, RejectsMalformedFilesSayingWhere)
     }
 }
 
+TEST_F(LayoutReaderTest, NamesTheFileInItsMessages)
+{
+    std::string error;
+    EXPECT_FALSE(LayoutParser::parse(R"({"root": {"type": "Node", "z": "top"}})", &error,
+                                     "layouts/Shop.json"));
+    EXPECT_EQ(error, "layouts/Shop.json: root.z: expected a whole number");
+    EXPECT_FALSE(LayoutParser::parse("{\n  \"root\": }", &error, "layouts/Shop.json"));
+    EXPECT_EQ(error, "layouts/Shop.json: not JSON: line 2, column 11: expected a value");
+}
+
 // A file nested far deeper than any layout is refused, not followed down until the stack
-// runs out: first as bare JSON arrays, then as nodes inside nodes.
+// runs out: as bare JSON arrays, as nodes inside nodes, and as nodes one level past the limit
+// of nodes (well inside the parser's).
 TEST_F(LayoutReaderTest, RejectsFilesNestedTooDeep)
 {
+    auto nodes = [](int depth) {
+        std::string text = R"({"root": )";
+        for (int i = 0; i < depth; ++i) {
+            text += R"({"type": "Node", "children": [)";
+        }
+        text += R"({"type": "Node"})";
+        for (int i = 0; i < depth; ++i) {
+            text += "]}";
+        }
+        return text + "}";
+    };
     const int depth = 200000;
     std::string arrays = R"({"root": {"type": "Node", "children": )";
     arrays += std::string(depth, '[') + std::string(depth, ']') + "}}";
-    std::string nodes = R"({"root": )";
-    for (int i = 0; i < depth; ++i) {
-        nodes += R"({"type": "Node", "children": [)";
+    const struct {
+        std::string json;
+        const char* error;
+    } cases[] = {
+        {arrays, "nested too deep"},
+        {nodes(depth), "nested too deep"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(LayoutReader::createNodeFromString(c.json, &error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error.substr(0, 200);
     }
-    nodes += R"({"type": "Node"})";
-    for (int i = 0; i < depth; ++i) {
-        nodes += "]}";
-    }
-    nodes += "}";
     std::string error;
-    EXPECT_FALSE(LayoutReader::createNodeFromString(arrays, &error));
-    EXPECT_NE(error.find("root.children[0]: expected a node object"), std::string::npos) << error;
-    EXPECT_FALSE(LayoutReader::createNodeFromString(nodes, &error));
-    EXPECT_NE(error.find("too deep"), std::string::npos) << error.substr(0, 200);
+    EXPECT_FALSE(LayoutReader::createNodeFromString(nodes(64), &error));
+    EXPECT_NE(error.find("nodes nested too deep (more than 64 levels)"), std::string::npos)
+        << error.substr(0, 200);
+    EXPECT_TRUE(LayoutReader::createNodeFromString(nodes(63), &error)) << error.substr(0, 200);
 }
 
 TEST_F(LayoutReaderTest, AcceptsCommentsAndUnderscoreNotes)
