@@ -30,6 +30,11 @@ bool DataReader::parse(std::string_view text, const JsonParseOptions& options)
     return m_document ? true : failAt({}, why);
 }
 
+bool DataReader::parseObject(std::string_view text, const JsonParseOptions& options)
+{
+    return parse(text, options) && (root()->isObject() || fail(root(), "expected an object"));
+}
+
 bool DataReader::fail(const DataField& at, std::string_view what)
 {
     return failAt(at.path(), what);

@@ -355,6 +355,10 @@ void Parser::place(JsonValue value)
 
 std::optional<JsonValue> Parser::run()
 {
+    // A byte-order mark, as some editors save UTF-8, is not part of the text.
+    if (m_text.substr(0, 3) == "\xEF\xBB\xBF") {
+        m_pos = 3;
+    }
     if (!skipSpace()) {
         return std::nullopt;
     }
@@ -387,7 +391,7 @@ std::optional<JsonValue> Parser::run()
             return std::nullopt;
         }
         if (c == '{' || c == '[') {
-            if (static_cast<int>(m_open.size()) >= m_options.maxDepth) {
+            if (m_options.maxDepth > 0 && static_cast<int>(m_open.size()) >= m_options.maxDepth) {
                 fail("nested too deep (more than " + std::to_string(m_options.maxDepth) +
                      " levels)");
                 return std::nullopt;

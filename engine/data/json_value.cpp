@@ -1,6 +1,7 @@
 #include "engine/data/json_value.hpp"
 
 #include <climits>
+#include <iterator>
 
 #include "engine/base/assert.hpp"
 
@@ -8,11 +9,36 @@ namespace engine {
 
 // Out of line, where JsonMember is complete.
 JsonValue::JsonValue() = default;
-JsonValue::JsonValue(const JsonValue&) = default;
 JsonValue::JsonValue(JsonValue&&) noexcept = default;
-JsonValue& JsonValue::operator=(const JsonValue&) = default;
 JsonValue& JsonValue::operator=(JsonValue&&) noexcept = default;
-JsonValue::~JsonValue() = default;
+
+// Children are moved to a list and taken apart one by one, so that a tree a million levels
+// deep does not take a million nested destructor calls.
+JsonValue::~JsonValue()
+{
+    if (size() == 0) {
+        return;
+    }
+    std::vector<JsonValue> pending;
+    auto takeChildren = [&pending](JsonValue& v) {
+        if (v.isArray()) {
+            Items& items = std::get<Items>(v.m_data);
+            std::move(items.begin(), items.end(), std::back_inserter(pending));
+            items.clear();
+        } else if (v.isObject()) {
+            for (JsonMember& m : std::get<Members>(v.m_data)) {
+                pending.push_back(std::move(m.value));
+            }
+            std::get<Members>(v.m_data).clear();
+        }
+    };
+    takeChildren(*this);
+    while (!pending.empty()) {
+        JsonValue v = std::move(pending.back());
+        pending.pop_back();
+        takeChildren(v);
+    }
+}
 
 JsonValue JsonValue::makeBool(bool value)
 {

@@ -14,16 +14,16 @@ struct JsonMember;
 // One value of a parsed JSON text, owning everything below it. Objects keep their members in
 // the order of the text, duplicates included (find gives the first). Numbers are doubles that
 // remember whether the text wrote them as an integer ("3", not "3.0" or "3e0"). Texts are the
-// bytes as written, escapes decoded to UTF-8. Trees come from parseJson, nested at most as deep
-// as its limit, so walking one recursively is safe.
+// bytes as written, escapes decoded to UTF-8. A tree may be nested as deep as its text (see
+// JsonParseOptions::maxDepth): it is destroyed without recursion, and moved, never copied.
 class JsonValue {
 public:
     enum class Kind { Null, Bool, Number, String, Array, Object };
 
     JsonValue();
-    JsonValue(const JsonValue&);
+    JsonValue(const JsonValue&) = delete;
     JsonValue(JsonValue&&) noexcept;
-    JsonValue& operator=(const JsonValue&);
+    JsonValue& operator=(const JsonValue&) = delete;
     JsonValue& operator=(JsonValue&&) noexcept;
     ~JsonValue();
 

@@ -1,12 +1,11 @@
 #include "game/ads/ad_manager.hpp"
 
-#include <rapidjson/document.h>
-
 #include <cmath>
 #include <limits>
 #include <memory>
 
 #include "engine/base/random.hpp"
+#include "engine/data/data_reader.hpp"
 
 namespace {
 
@@ -19,13 +18,13 @@ std::unique_ptr<AdManager>& instanceSlot()
 // Appends the networks of one "name -> weight" object. The ratio is the weight's integer
 // part; the total becomes the integer part of total + weight after each member, so fractions
 // add up across members (1.7 and 2.6 give ratios 1 and 2 and a total of 3).
-void readNetworks(const rapidjson::Value& object, std::vector<AdInfo>& list, int& total)
+void readNetworks(const engine::JsonValue& object, std::vector<AdInfo>& list, int& total)
 {
-    for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) {
-        if (!it->value.IsNumber()) {
+    for (const engine::JsonMember& member : object.getMembers()) {
+        if (!member.value.isNumber()) {
             continue;
         }
-        const double weight = it->value.GetDouble();
+        const double weight = member.value.getNumber();
         if (!(weight >= 0.0 && weight <= AdManager::kMaxRatio)) {
             continue;
         }
@@ -34,8 +33,7 @@ void readNetworks(const rapidjson::Value& object, std::vector<AdInfo>& list, int
         if (newTotal > static_cast<double>(std::numeric_limits<int>::max())) {
             continue;
         }
-        list.push_back({std::string(it->name.GetString(), it->name.GetStringLength()),
-                        static_cast<int>(weight)});
+        list.push_back({member.name, static_cast<int>(weight)});
         total = static_cast<int>(newTotal);
     }
 }
@@ -58,12 +56,17 @@ void AdManager::resetInstanceForTests()
 
 AdManager::~AdManager() = default;
 
-bool AdManager::parse(const std::string& text)
+bool AdManager::parse(const std::string& text, std::string* error, const std::string& source)
 {
-    rapidjson::Document doc;
-    // Iterative parsing: a deeply nested text cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    // Nesting is no fault: values of another shape are skipped, however deep.
+    engine::JsonParseOptions options;
+    options.maxDepth = 0;
+    engine::DataReader reader(source);
+    const bool object = reader.parseObject(text, options);
+    if (error) {
+        *error = reader.error();
+    }
+    if (!object) {
         return false;
     }
     struct Kind {
@@ -77,9 +80,9 @@ bool AdManager::parse(const std::string& text)
         {kKeyMovie, m_movieAds, m_movieTotal},
     };
     for (const auto& kind : kinds) {
-        const auto it = doc.FindMember(kind.key);
-        if (it != doc.MemberEnd() && it->value.IsObject()) {
-            readNetworks(it->value, kind.list, kind.total);
+        const engine::JsonValue* networks = reader.root()->find(kind.key);
+        if (networks && networks->isObject()) {
+            readNetworks(*networks, kind.list, kind.total);
         }
     }
     return true;

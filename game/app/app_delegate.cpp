@@ -40,12 +40,12 @@ bool AppDelegate::applicationDidFinishLaunching()
     // The host application's side: the settings it is configured from, its host classes and
     // the game's callbacks.
     const std::string settingsFile = m_options.settingsFile.value_or(AppSettings::kFileName);
-    if (!AppSettings::getInstance().load(settingsFile) && m_options.settingsFile) {
-        // Only the file the player named is worth a word; its values are never printed.
-        std::fprintf(stderr,
-                     "plimbo: the settings file %s is missing or not a JSON object; "
-                     "going on without its settings\n",
-                     settingsFile.c_str());
+    std::string settingsError;
+    if (!AppSettings::getInstance().load(settingsFile, &settingsError) && m_options.settingsFile) {
+        // Only the file the player named is worth a word; the reason names the place in the
+        // file, never a value.
+        std::fprintf(stderr, "plimbo: the settings file %s; going on without its settings\n",
+                     settingsError.c_str());
     }
     if (m_installHosts) {
         m_installHosts(AppSettings::getInstance());

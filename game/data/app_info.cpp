@@ -1,8 +1,5 @@
 #include "game/data/app_info.hpp"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -13,6 +10,7 @@
 #include "engine/base/assert.hpp"
 #include "engine/base/random.hpp"
 #include "engine/base/ref_ptr.hpp"
+#include "engine/data/data_reader.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/data/app_common.hpp"
@@ -20,9 +18,6 @@
 #include "game/save/ud_manager.hpp"
 
 namespace {
-
-// Iterative parsing: a deeply nested text cannot exhaust the stack.
-constexpr unsigned kJsonParseFlags = rapidjson::kParseIterativeFlag;
 
 // The whole field must be a decimal number: no spaces, no trailing characters, in range.
 template <typename Int>
@@ -67,18 +62,18 @@ std::optional<GirlInfo> parseGirlRow(const std::vector<std::string>& columns)
 
 // A price list: every element a number of at least 0. Anything else leaves the list out, as
 // a list with a gap would shift every later level's price.
-std::optional<std::vector<double>> readPriceList(const rapidjson::Value& value)
+std::optional<std::vector<double>> readPriceList(const engine::JsonValue* value)
 {
-    if (!value.IsArray()) {
+    if (!value || !value->isArray()) {
         return std::nullopt;
     }
     std::vector<double> prices;
-    prices.reserve(value.Size());
-    for (const auto& element : value.GetArray()) {
-        if (!element.IsNumber() || !(element.GetDouble() >= 0.0)) {
+    prices.reserve(value->size());
+    for (const engine::JsonValue& element : value->getItems()) {
+        if (!element.isNumber() || !(element.getNumber() >= 0.0)) {
             return std::nullopt;
         }
-        prices.push_back(element.GetDouble());
+        prices.push_back(element.getNumber());
     }
     return prices;
 }
@@ -160,46 +155,50 @@ AppInfo::~AppInfo() = default;
 
 // --- loading
 
-bool AppInfo::loadJson(const std::string& path)
+bool AppInfo::loadJson(const std::string& path, std::string* error)
 {
     const auto data = getDataChar(path, true);
     if (!data) {
+        if (error) {
+            *error = path + ": cannot be read";
+        }
         return false;
     }
     // Text mode ends the bytes with a zero that is not part of the text.
     const std::string text(data->data(), data->size() - 1);
-    if (!parseJson(text)) {
+    if (!parseJson(text, error, path)) {
         return false;
     }
-    return AdManager::getInstance()->parse(text);
+    return AdManager::getInstance()->parse(text, error, path);
 }
 
-bool AppInfo::parseJson(const std::string& text)
+bool AppInfo::parseJson(const std::string& text, std::string* error, const std::string& source)
 {
-    rapidjson::Document doc;
-    doc.Parse<kJsonParseFlags>(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    // Nesting is no fault: values of another shape are skipped, however deep.
+    engine::JsonParseOptions options;
+    options.maxDepth = 0;
+    engine::DataReader reader(source);
+    const bool object = reader.parseObject(text, options);
+    if (error) {
+        *error = reader.error();
+    }
+    if (!object) {
         return false;
     }
-    if (const auto it = doc.FindMember(kKeyAdInterstitialShowCount);
-        it != doc.MemberEnd() && it->value.IsInt()) {
-        m_adInterstitialShowCount = it->value.GetInt();
+    const engine::JsonValue& doc = *reader.root();
+    if (const engine::JsonValue* count = doc.find(kKeyAdInterstitialShowCount)) {
+        m_adInterstitialShowCount = count->getInt().value_or(m_adInterstitialShowCount);
     }
-    if (const auto it = doc.FindMember(kKeyAdMovieShowCount);
-        it != doc.MemberEnd() && it->value.IsInt()) {
-        m_adMovieShowCount = it->value.GetInt();
+    if (const engine::JsonValue* count = doc.find(kKeyAdMovieShowCount)) {
+        m_adMovieShowCount = count->getInt().value_or(m_adMovieShowCount);
     }
     // "exp_table" (and "camouflage", "metaps_analytics", "share") may be present; the game
     // does not use them.
-    if (const auto it = doc.FindMember(kKeyLevelupMoneys); it != doc.MemberEnd()) {
-        if (const auto prices = readPriceList(it->value)) {
-            m_levelupMoneys.insert(m_levelupMoneys.end(), prices->begin(), prices->end());
-        }
+    if (const auto prices = readPriceList(doc.find(kKeyLevelupMoneys))) {
+        m_levelupMoneys.insert(m_levelupMoneys.end(), prices->begin(), prices->end());
     }
-    if (const auto it = doc.FindMember(kKeyLevelupJumpMoneys); it != doc.MemberEnd()) {
-        if (const auto prices = readPriceList(it->value)) {
-            m_levelupJumpMoneys.insert(m_levelupJumpMoneys.end(), prices->begin(), prices->end());
-        }
+    if (const auto prices = readPriceList(doc.find(kKeyLevelupJumpMoneys))) {
+        m_levelupJumpMoneys.insert(m_levelupJumpMoneys.end(), prices->begin(), prices->end());
     }
     return true;
 }

@@ -52,12 +52,14 @@ public:
     // --- loading (the splash screen, once)
 
     // Reads the file at `path` (a full path, or a name through the search paths), parses it
-    // with parseJson and then with AdManager::parse. True only when both succeed.
-    bool loadJson(const std::string& path);
+    // with parseJson and then with AdManager::parse. True only when both succeed; otherwise
+    // `error` says why, naming the file ("jsons/appinfo.json: not JSON: line 3, ...").
+    bool loadJson(const std::string& path, std::string* error = nullptr);
     // Reads the configuration keys of a JSON object text. False, with nothing changed, when the
-    // text is not a JSON object. A key of the wrong JSON type is ignored; lists are appended to,
-    // never cleared.
-    bool parseJson(const std::string& text);
+    // text is not a JSON object; `error` then says why, after `source` when one is given. A key
+    // of the wrong JSON type is ignored; lists are appended to, never cleared.
+    bool parseJson(const std::string& text, std::string* error = nullptr,
+                   const std::string& source = {});
     // Reads "girls_info.csv" through the search paths and appends its rows (parseGirlsInfo).
     // False when the file cannot be read.
     bool loadGirlsInfo();

@@ -1,7 +1,6 @@
 #include "game/platform/app_settings.hpp"
 
-#include <rapidjson/document.h>
-
+#include "engine/data/data_reader.hpp"
 #include "engine/platform/file_utils.hpp"
 
 AppSettings& AppSettings::getInstance()
@@ -15,40 +14,49 @@ void AppSettings::resetInstanceForTests()
     getInstance().m_values.clear();
 }
 
-bool AppSettings::load(const std::string& path)
+bool AppSettings::load(const std::string& path, std::string* error)
 {
     const auto text = engine::FileUtils::getInstance()->getStringFromFile(path);
     if (!text) {
+        if (error) {
+            *error = path + ": missing or unreadable";
+        }
         return false;
     }
-    return loadFromText(*text);
+    return loadFromText(*text, error, path);
 }
 
-bool AppSettings::loadFromText(const std::string& text)
+bool AppSettings::loadFromText(const std::string& text, std::string* error,
+                               const std::string& source)
 {
-    rapidjson::Document doc;
-    // Iterative, as the recursive parser follows nested arrays down the stack without a limit.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    // Nesting is no fault: values of another shape are skipped, however deep.
+    engine::JsonParseOptions options;
+    options.maxDepth = 0;
+    engine::DataReader reader(source);
+    const bool object = reader.parseObject(text, options);
+    if (error) {
+        *error = reader.error();
+    }
+    if (!object) {
         return false;
     }
     std::map<std::string, Value> values = m_values;
-    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
-        const std::string key(it->name.GetString(), it->name.GetStringLength());
+    // A key given twice keeps its last value.
+    for (const engine::JsonMember& member : reader.root()->getMembers()) {
         Value v;
-        if (it->value.IsString()) {
+        if (member.value.isString()) {
             v.kind = Value::Kind::Text;
-            v.text.assign(it->value.GetString(), it->value.GetStringLength());
-        } else if (it->value.IsBool()) {
+            v.text = member.value.getString();
+        } else if (member.value.isBool()) {
             v.kind = Value::Kind::Bool;
-            v.flag = it->value.GetBool();
-        } else if (it->value.IsNumber()) {
+            v.flag = member.value.getBool();
+        } else if (member.value.isNumber()) {
             v.kind = Value::Kind::Number;
-            v.number = it->value.GetDouble();
+            v.number = member.value.getNumber();
         } else {
             continue;
         }
-        values[key] = std::move(v);
+        values[member.name] = std::move(v);
     }
     m_values = std::move(values);
     return true;

@@ -1,87 +1,58 @@
 #include "game/platform/lobi_ranking_document.hpp"
 
-#include <rapidjson/document.h>
-
 #include <limits>
+
+#include "engine/data/data_reader.hpp"
 
 namespace {
 
 // Nesting deeper than this is no ranking document; the bound also keeps hostile text cheap.
-constexpr unsigned kMaxDepth = 64;
+constexpr int kMaxDepth = 64;
 
-// Counts the nesting depth of brackets outside strings, stopping once past the bound.
-bool nestingWithinBound(const std::string& text)
+std::optional<std::string> stringMember(const engine::JsonValue& object, const char* name)
 {
-    unsigned depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > kMaxDepth) {
-                return false;
-            }
-        } else if ((c == '}' || c == ']') && depth > 0) {
-            --depth;
-        }
-    }
-    return true;
-}
-
-std::optional<std::string> stringMember(const rapidjson::Value& object, const char* name)
-{
-    const auto it = object.FindMember(name);
-    if (it == object.MemberEnd() || !it->value.IsString()) {
+    const engine::JsonValue* value = object.find(name);
+    if (!value || !value->isString()) {
         return std::nullopt;
     }
-    return std::string(it->value.GetString(), it->value.GetStringLength());
+    return value->getString();
 }
 
 }  // namespace
 
 std::optional<std::vector<LobiRankingDocument::Entry>> LobiRankingDocument::parse(
-    const std::string& text)
+    const std::string& text, std::string* error)
 {
-    // A raw zero byte is never valid JSON, but the parser would take it for the end of the text.
-    if (text.find('\0') != std::string::npos || !nestingWithinBound(text)) {
-        return std::nullopt;
+    engine::JsonParseOptions options;
+    options.maxDepth = kMaxDepth;
+    engine::DataReader reader;
+    const bool object = reader.parseObject(text, options);
+    if (error) {
+        *error = reader.error();
     }
-    rapidjson::Document doc;
-    // Iterative parsing: no recursion on the text's nesting.
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!object) {
         return std::nullopt;
     }
     std::vector<Entry> entries;
-    const auto rankings = doc.FindMember("rankings");
-    if (rankings == doc.MemberEnd() || !rankings->value.IsArray()) {
+    const engine::JsonValue* rankings = reader.root()->find("rankings");
+    if (!rankings || !rankings->isArray()) {
         return entries;
     }
-    for (const auto& element : rankings->value.GetArray()) {
-        if (!element.IsObject()) {
+    for (const engine::JsonValue& element : rankings->getItems()) {
+        const engine::JsonValue* ranking = element.find("ranking");
+        if (!ranking || !ranking->isObject()) {
             continue;
         }
-        const auto ranking = element.FindMember("ranking");
-        if (ranking == element.MemberEnd() || !ranking->value.IsObject()) {
-            continue;
-        }
-        auto id = stringMember(ranking->value, "id");
+        auto id = stringMember(*ranking, "id");
         if (!id) {
             continue;
         }
         Entry entry;
         entry.id = std::move(*id);
-        const auto order = element.FindMember("order");
-        if (order != element.MemberEnd() && order->value.IsObject()) {
-            entry.score = stringMember(order->value, "score");
-            entry.rank = stringMember(order->value, "rank");
+        const engine::JsonValue* order = element.find("order");
+        if (order && order->isObject()) {
+            entry.score = stringMember(*order, "score");
+            entry.rank = stringMember(*order, "rank");
         }
         entries.push_back(std::move(entry));
     }

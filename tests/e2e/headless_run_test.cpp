@@ -70,12 +70,21 @@ namespace {
 TEST(PlimboProcess, ASettingsFileThatCannotBeReadIsNamedAndTheGameGoesOn)
 {
     const std::string dir = makeTempDir("bad_settings");
-    const auto r = runPlimbo(
-        {"--no-render", "--frames", "30", "--data-dir", dir, "--settings", dir + "/missing.json"});
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("the settings file " + dir + "/missing.json is missing"),
-              std::string::npos)
-        << r.output;
+    writeTextFile(dir + "/broken.json", "{\"a\": 1,\n}");
+    const struct {
+        std::string file;
+        std::string says;
+    } cases[] = {
+        {dir + "/missing.json", dir + "/missing.json: missing or unreadable"},
+        {dir + "/broken.json",
+         dir + "/broken.json: not JSON: line 2, column 1: expected a member name"},
+    };
+    for (const auto& c : cases) {
+        const auto r =
+            runPlimbo({"--no-render", "--frames", "30", "--data-dir", dir, "--settings", c.file});
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("the settings file " + c.says), std::string::npos) << r.output;
+    }
 }
 
 }  // namespace

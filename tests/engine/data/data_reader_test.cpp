@@ -213,6 +213,9 @@ TEST(DataReader, NamesPathsAndKeepsTheFirstFault)
     EXPECT_FALSE(unnamed.parse("[1,"));
     EXPECT_EQ(unnamed.error().rfind("not JSON: line 1, column 4", 0), 0u) << unnamed.error();
     EXPECT_FALSE(unnamed.root().exists());
+    DataReader array("a.json");
+    EXPECT_FALSE(array.parseObject("[1]"));
+    EXPECT_EQ(array.error(), "a.json: expected an object");
     DataReader named("settings.json");
     EXPECT_FALSE(named.parse(""));
     EXPECT_EQ(named.error(), "settings.json: not JSON: line 1, column 1: the text is empty");

@@ -84,6 +84,7 @@ TEST(JsonParser, ReadsEveryKindOfValue)
         {R"("\u0000x")", "\"\\x00x\""},
         // Bytes that are no UTF-8 pass as they stand.
         {"\"\xFF\xFE\"", "\"\xFF\xFE\""},
+        {"\xEF\xBB\xBF[]", "[]"},
         {"[]", "[]"},
         {"{}", "{}"},
         {"[1, [2, []], {}]", "[1i,[2i,[]],{}]"},
@@ -148,7 +149,7 @@ TEST(JsonParser, RefusesMalformedTextsSayingWhere)
         {"123456789e301", "too big"},
         {"0.001e312", "too big"},
         {"// note\n{}", "expected a value"},
-        {"\xEF\xBB\xBF{}", "expected a value"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF{}", "column 4: expected a value"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -212,6 +213,11 @@ TEST(JsonParser, RefusesNestingPastTheLimit)
         EXPECT_FALSE(parseJson(nested(300000, objects), {}, &error));
         EXPECT_NE(error.find("nested too deep (more than 512 levels)"), std::string::npos);
     }
+    // Without a limit, any depth is read and taken apart without recursion.
+    options.maxDepth = 0;
+    EXPECT_TRUE(parseJson(nested(300000, true), options));
+    EXPECT_TRUE(parseJson(nested(300000, false), options));
+    options.maxDepth = 64;
     // Wide is not deep.
     std::string wide = "[";
     for (int i = 0; i < 100000; ++i) {

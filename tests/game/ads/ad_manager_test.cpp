@@ -95,6 +95,9 @@ TEST_F(AdManagerTest, NotAnObjectChangesNothing)
         EXPECT_EQ(entries(ads()->getMovieAds()), (Entries{{"unity", 10}})) << bad;
         EXPECT_EQ(ads()->getMovieTotal(), 10) << bad;
     }
+    std::string error;
+    EXPECT_FALSE(ads()->parse("5", &error, "appinfo.json"));
+    EXPECT_EQ(error, "appinfo.json: expected an object");
 }
 
 TEST_F(AdManagerTest, WrongTypesAndOutOfRangeWeightsAreLeftOut)

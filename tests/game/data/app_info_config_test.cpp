@@ -139,16 +139,22 @@ TEST_F(Configuration, LoadJsonFailsOnAFileThatIsMissingEmptyOrNotAnObject)
     const struct {
         const char* what;
         const char* content;  // null: no file
+        const char* says;     // after the file's path
     } cases[] = {
-        {"missing", nullptr},
-        {"empty", ""},
-        {"array", "[1, 2]"},
-        {"cut short", "{\"ad_movie_show_count\": 7,"},
+        {"missing", nullptr, ": cannot be read"},
+        {"empty", "", ": not JSON: line 1, column 1: the text is empty"},
+        {"array", "[1, 2]", ": expected an object"},
+        {"cut short", "{\"ad_movie_show_count\": 7,",
+         ": not JSON: line 1, column 27: expected a member name in quotes"},
+        {"ads cut short", "{\"movie\": {\"maio\": 3}\n\n  x}",
+         ": not JSON: line 3, column 3: expected ',' or '}'"},
     };
     for (const auto& c : cases) {
         const std::string path =
             c.content ? writeFile("config.json", c.content) : tempDir() + "/absent.json";
-        EXPECT_FALSE(AppInfo::getInstance()->loadJson(path)) << c.what;
+        std::string error;
+        EXPECT_FALSE(AppInfo::getInstance()->loadJson(path, &error)) << c.what;
+        EXPECT_EQ(error, path + c.says) << c.what;
         EXPECT_EQ(AppInfo::getInstance()->getAdMovieShowCount(), 0) << c.what;
         EXPECT_TRUE(AdManager::getInstance()->getMovieAds().empty()) << c.what;
     }

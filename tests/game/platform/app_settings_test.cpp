@@ -36,8 +36,12 @@ TEST_F(AppSettingsTest, BadTextKeepsEarlierValues)
         EXPECT_FALSE(s.loadFromText(bad)) << bad;
         EXPECT_EQ(s.getString("key"), "kept") << bad;
     }
-    EXPECT_FALSE(s.load("/nonexistent/settings.json"));
+    std::string error;
+    EXPECT_FALSE(s.load("/nonexistent/settings.json", &error));
+    EXPECT_EQ(error, "/nonexistent/settings.json: missing or unreadable");
     EXPECT_EQ(s.getString("key"), "kept");
+    EXPECT_FALSE(s.loadFromText("{\n  \"key\" \"x\"}", &error, "my.json"));
+    EXPECT_EQ(error, "my.json: not JSON: line 2, column 9: expected ':'");
     // Arrays nested far deeper than any settings file are read without running out of stack,
     // and ignored like any other array.
     const std::string deep =

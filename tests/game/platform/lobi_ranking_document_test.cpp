@@ -32,6 +32,11 @@ TEST(LobiRankingDocument, TextsThatAreNoJsonObjectGiveNoDocument)
           "{\"a\":" + std::string(200, '[') + std::string(200, ']') + "}"}) {
         EXPECT_FALSE(LobiRankingDocument::parse(text).has_value()) << '"' << text << '"';
     }
+    std::string error;
+    EXPECT_FALSE(LobiRankingDocument::parse(std::string(65, '['), &error));
+    EXPECT_EQ(error, "not JSON: line 1, column 65: nested too deep (more than 64 levels)");
+    EXPECT_TRUE(LobiRankingDocument::parse(R"({"rankings": [1]})", &error));
+    EXPECT_EQ(error, "");
 }
 
 TEST(LobiRankingDocument, KeepsOnlyElementsOfTheDescribedShape)
