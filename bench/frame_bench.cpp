@@ -66,12 +66,12 @@ void step(Mover& m)
 
 engine::RefPtr<engine::Texture> makeTexture()
 {
-    std::vector<uint8_t> pixels(kQuadSize * kQuadSize * 4);
+    std::vector<uint8_t> pixels(size_t{kQuadSize} * kQuadSize * 4);
     for (int y = 0; y < kQuadSize; ++y) {
         for (int x = 0; x < kQuadSize; ++x) {
-            uint8_t* p = &pixels[(y * kQuadSize + x) * 4];
-            const float dx = x - kQuadSize / 2.0f;
-            const float dy = y - kQuadSize / 2.0f;
+            uint8_t* p = &pixels[(size_t(y) * kQuadSize + size_t(x)) * 4];
+            const float dx = float(x) - kQuadSize / 2.0f;
+            const float dy = float(y) - kQuadSize / 2.0f;
             const bool inside = dx * dx + dy * dy < (kQuadSize / 2.0f) * (kQuadSize / 2.0f);
             p[0] = 255;
             p[1] = static_cast<uint8_t>(120 + x * 2);

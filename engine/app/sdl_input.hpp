@@ -8,7 +8,8 @@
 #include "engine/math/geometry.hpp"
 
 struct SDL_Window;
-typedef struct _SDL_GameController SDL_GameController;
+// SDL's own name for the type, declared here to keep SDL's headers out of this one.
+typedef struct _SDL_GameController SDL_GameController;  // NOLINT(bugprone-reserved-identifier)
 
 namespace engine {
 

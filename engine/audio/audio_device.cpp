@@ -149,7 +149,8 @@ AudioDevice::DecodeResult AudioDevice::decode(const std::string& path) const
         return {DecodeStatus::Undecodable, nullptr};
     }
     const Uint32 frameBytes = static_cast<Uint32>(m_channels * m_bytesPerSample);
-    const double seconds = static_cast<double>(chunk->alen / frameBytes) / m_frequency;
+    const Uint32 frames = chunk->alen / frameBytes;  // whole frames; a partial one does not play
+    const double seconds = static_cast<double>(frames) / m_frequency;
     if (seconds <= 0.0) {
         Mix_FreeChunk(chunk);
         return {DecodeStatus::Undecodable, nullptr};

@@ -31,7 +31,8 @@ public:
 
     RefPtr& operator=(const RefPtr& other)
     {
-        RefPtr(other).swap(*this);
+        RefPtr copy(other);  // copy, then swap: assigning a pointer to itself keeps the object
+        swap(copy);
         return *this;
     }
     RefPtr& operator=(RefPtr&& other) noexcept

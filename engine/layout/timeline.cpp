@@ -194,10 +194,11 @@ void Timeline::step(float dt)
     }
     // Times the play showed `end` during this step, and whether it wrapped to `start`.
     const long reachedEnd = (now + 1) / span - (before + 1) / span;
-    const bool wrapped = now / span != before / span;
+    const long wholePlays = now / span;
+    const bool wrapped = wholePlays != before / span;
     m_current = m_start + int(now % span);
     if (wrapped) {
-        m_framesIntoPlay -= double(span) * double(now / span);
+        m_framesIntoPlay -= double(span) * double(wholePlays);
     }
     applyFrame(m_current, wrapped);
     for (long i = 0; i < reachedEnd; ++i) {

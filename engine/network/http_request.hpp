@@ -14,7 +14,7 @@ inline constexpr double kDefaultConnectTimeoutSeconds = 10.0;
 inline constexpr double kDefaultTotalTimeoutSeconds = 30.0;
 // The largest response body a request takes by default, bytes: the whole body is kept in memory,
 // so an endless or huge answer must end the transfer rather than exhaust it.
-inline constexpr int64_t kDefaultMaxBodyBytes = 8 * 1024 * 1024;
+inline constexpr int64_t kDefaultMaxBodyBytes = int64_t{8} * 1024 * 1024;
 
 // One HTTP request, a plain value: the client copies it when it is sent.
 struct HttpRequest {

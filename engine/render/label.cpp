@@ -213,15 +213,16 @@ void compositeOver(const SDL_Surface* src, SDL_Surface* dst, int x, int y)
             if (dx < 0 || dx >= dst->w) {
                 continue;
             }
-            const uint8_t* sp = s + sx * 4;
-            uint8_t* dp = d + dx * 4;
-            const float sa = sp[3] / 255.0f, da = dp[3] / 255.0f;
+            const uint8_t* sp = s + size_t(sx) * 4;
+            uint8_t* dp = d + size_t(dx) * 4;
+            const float sa = float(sp[3]) / 255.0f, da = float(dp[3]) / 255.0f;
             const float outA = sa + da * (1.0f - sa);
             if (outA <= 0.0f) {
                 continue;
             }
             for (int k = 0; k < 3; ++k) {
-                dp[k] = uint8_t(std::lround((sp[k] * sa + dp[k] * da * (1.0f - sa)) / outA));
+                dp[k] = uint8_t(
+                    std::lround((float(sp[k]) * sa + float(dp[k]) * da * (1.0f - sa)) / outA));
             }
             dp[3] = uint8_t(std::lround(outA * 255.0f));
         }

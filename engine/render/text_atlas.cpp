@@ -87,8 +87,9 @@ void TextAtlas::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
         if (index < 0) {
             continue;
         }
-        const float u0 = float(index % columns) * w / texW;
-        const float v0 = float(index / columns) * h / texH;
+        const int column = index % columns, row = index / columns;
+        const float u0 = float(column) * w / texW;
+        const float v0 = float(row) * h / texH;
         const float u1 = u0 + w / texW, v1 = v0 + h / texH;
         Quad quad;
         quad.bottomLeft = {nodeToWorld.apply({x, 0.0f}), {u0, v1}, color};

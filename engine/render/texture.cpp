@@ -59,9 +59,10 @@ void bleedColourIntoTransparentPixels(uint8_t* rgba, int width, int height, int 
                 const uint8_t* row = rgba + size_t(ny) * pitch;
                 for (int nx = x0; nx <= x1; ++nx) {
                     if (mask[nx]) {
-                        r += row[nx * 4];
-                        g += row[nx * 4 + 1];
-                        b += row[nx * 4 + 2];
+                        const uint8_t* pixel = row + size_t(nx) * 4;
+                        r += pixel[0];
+                        g += pixel[1];
+                        b += pixel[2];
                         ++n;
                     }
                 }

@@ -53,7 +53,7 @@ public:
     static constexpr const char* kLowSpeedTimeSetting = "config_low_speed_seconds";
     static constexpr long kLowSpeedSeconds = 5;
     static constexpr long kLowSpeedBytesPerSecond = 1024;
-    static constexpr int64_t kMaxConfigBytes = 1024 * 1024;
+    static constexpr int64_t kMaxConfigBytes = int64_t{1024} * 1024;
     static constexpr float kSceneChangeSeconds = 0.5f;
     // Points from the window's bottom edge to the bar's centre, and from the bar to its text.
     static constexpr float kBarY = 100.0f;

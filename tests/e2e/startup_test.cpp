@@ -345,9 +345,9 @@ public:
     // At a design point (bottom-left origin) of a 1136 x 640 screenshot.
     SDL_Color at(int x, int y) const
     {
-        const auto* row =
-            static_cast<const uint8_t*>(m_image->pixels) + (m_image->h - 1 - y) * m_image->pitch;
-        const uint8_t* p = row + x * 4;
+        const auto* row = static_cast<const uint8_t*>(m_image->pixels) +
+                          std::ptrdiff_t(m_image->h - 1 - y) * m_image->pitch;
+        const uint8_t* p = row + std::ptrdiff_t(x) * 4;
         return {p[0], p[1], p[2], p[3]};
     }
 

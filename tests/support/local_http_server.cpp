@@ -383,7 +383,8 @@ void LocalHttpServer::serve(int client)
         return;
     }
     if (endless) {
-        sendEndlessly(client, response.body.empty() ? std::string(64 * 1024, 'x') : response.body);
+        sendEndlessly(client,
+                      response.body.empty() ? std::string(size_t{64} * 1024, 'x') : response.body);
         return;
     }
     const size_t pieces = static_cast<size_t>(std::max(1, response.bodyPieces));

@@ -89,7 +89,7 @@ protected:
         if (chunk) {
             const auto* pcm = reinterpret_cast<const std::int16_t*>(chunk->abuf);
             for (Uint32 i = 0; i < chunk->alen / 2; ++i) {
-                d.samples.push_back(pcm[i] / 32768.0f);
+                d.samples.push_back(float(pcm[i]) / 32768.0f);
             }
             Mix_FreeChunk(chunk);
         }

@@ -35,7 +35,8 @@ art::Canvas patterned(int width, int height, int seed)
             const std::uint32_t r = (x * 7 + seed * 31) & 0xff;
             const std::uint32_t g = (y * 11 + seed * 17) & 0xff;
             const std::uint32_t b = (x * 3 + y * 5 + seed) & 0xff;
-            *reinterpret_cast<std::uint32_t*>(data + y * stride + x * 4) =
+            *reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride +
+                                              std::ptrdiff_t(x) * 4) =
                 0xff000000u | (r << 16) | (g << 8) | b;
         }
     }

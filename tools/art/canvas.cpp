@@ -93,8 +93,8 @@ std::uint32_t Canvas::pixel(int x, int y) const
     cairo_surface_flush(m_surface);
     const unsigned char* data = cairo_image_surface_get_data(m_surface);
     const int stride = cairo_image_surface_get_stride(m_surface);
-    const std::uint32_t premultiplied =
-        *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+    const std::uint32_t premultiplied = *reinterpret_cast<const std::uint32_t*>(
+        data + std::ptrdiff_t(y) * stride + std::ptrdiff_t(x) * 4);
     const std::uint32_t a = premultiplied >> 24;
     if (a == 0) {
         return 0;
@@ -136,7 +136,7 @@ std::optional<PixelBox> Canvas::inkBox() const
     const int stride = cairo_image_surface_get_stride(m_surface);
     int minX = m_width, minY = m_height, maxX = -1, maxY = -1;
     for (int y = 0; y < m_height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
         for (int x = 0; x < m_width; ++x) {
             if ((row[x] >> 24) != 0) {
                 minX = std::min(minX, x);

@@ -392,7 +392,8 @@ void drawHairFront(Pen& pen, const ChibiLook& look, const HeadFrame& h)
     const Rgb& hc = look.hairColor;
     const double luminance = 0.3 * hc.r + 0.59 * hc.g + 0.11 * hc.b;
     const Rgb shine = luminance < 0.4 ? hc.mix(palette::skyLight, 0.6) : hc.lighter(0.5);
-    for (auto [from, to] : {std::pair{206.0, 232.0}, std::pair{238.0, 256.0}}) {
+    for (const auto& arc : {std::pair{206.0, 232.0}, std::pair{238.0, 256.0}}) {
+        const double from = arc.first, to = arc.second;  // degrees
         auto band = [=](cairo_t* cr) {
             cairo_new_sub_path(cr);
             cairo_arc(cr, h.cx, h.cy, 0.88 * r, from * deg, to * deg);

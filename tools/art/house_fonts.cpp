@@ -13,6 +13,7 @@
 // Fontconfig keeps its character sets behind offsets rather than pointers, so a leak checker
 // reports the font setup, alive for the whole process on purpose, as lost. Sanitizer builds ask
 // this hook which reports to silence; other builds never call it.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizer runtime looks for this very name.
 extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";

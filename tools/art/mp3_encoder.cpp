@@ -126,7 +126,8 @@ std::optional<Mp3Info> inspectMp3(const std::vector<std::uint8_t>& bytes)
         const int sampleRate = ratesV1[rateIndex] / (v1 ? 1 : (version == 2 ? 2 : 4));
         const int bitrate = (v1 ? bitratesV1 : bitratesV2)[bitrateIndex] * 1000;
         const int spf = v1 ? 1152 : 576;
-        const std::size_t length = std::size_t(spf / 8 * bitrate / sampleRate + padding);
+        const int frameBytes = spf / 8 * bitrate / sampleRate + padding;
+        const std::size_t length = std::size_t(frameBytes);
         if (pos + length > bytes.size()) {
             return std::nullopt;
         }

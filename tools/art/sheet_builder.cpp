@@ -20,7 +20,8 @@ void extrude(Canvas& texture, const PixelBox& box)
     unsigned char* data = cairo_image_surface_get_data(texture.surface());
     const int stride = cairo_image_surface_get_stride(texture.surface());
     auto at = [&](int x, int y) -> std::uint32_t& {
-        return *reinterpret_cast<std::uint32_t*>(data + y * stride + x * 4);
+        return *reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride +
+                                                 std::ptrdiff_t(x) * 4);
     };
     const int x0 = box.x, y0 = box.y, x1 = box.x + box.w - 1, y1 = box.y + box.h - 1;
     const bool left = x0 > 0, right = x1 + 1 < texture.width();

@@ -124,7 +124,7 @@ void Sound::add(const Note& note)
         } else if (index < 0 || index >= long(count)) {
             continue;
         }
-        const double t = i / sr;
+        const double t = double(i) / sr;
         // Most notes hold their pitch: skip the slide's pow, which would give the same value.
         double f = note.frequency;
         if (endFrequency != note.frequency) {

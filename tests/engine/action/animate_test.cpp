@@ -20,7 +20,7 @@ class AnimateTest : public DirectorTest {
 protected:
     void SetUp() override
     {
-        std::vector<uint8_t> pixels(8 * 2 * 4, 255);
+        std::vector<uint8_t> pixels(size_t{8} * 2 * 4, 255);
         m_texture = Texture::createWithPixels(pixels.data(), 8, 2);
         ASSERT_TRUE(m_texture);
         for (int i = 0; i < 4; ++i) {
@@ -37,7 +37,11 @@ protected:
     }
 
     SpriteFrame* original() const { return m_frames[0].get(); }
-    SpriteFrame* frame(char name) const { return m_frames[size_t(name - 'A' + 1)].get(); }
+    SpriteFrame* frame(char name) const
+    {
+        const int index = name - 'A' + 1;  // after the original
+        return m_frames[size_t(index)].get();
+    }
     RefPtr<Animation> abc(unsigned loops, bool restore) const
     {
         auto animation = Animation::create({m_frames[1], m_frames[2], m_frames[3]}, 0.15f, loops);

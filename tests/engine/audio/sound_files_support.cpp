@@ -16,7 +16,7 @@ namespace {
 std::vector<int16_t> tone(int sampleRate, int channels, int frames)
 {
     std::vector<int16_t> samples;
-    samples.reserve(static_cast<size_t>(frames * channels));
+    samples.reserve(static_cast<size_t>(frames) * static_cast<size_t>(channels));
     for (int i = 0; i < frames; ++i) {
         const double phase = 2.0 * std::numbers::pi * 440.0 * i / sampleRate;
         const auto value = static_cast<int16_t>(std::lround(8000.0 * std::sin(phase)));

@@ -54,7 +54,7 @@ TEST(RefPtr, SharesAndReleasesOwnership)
         engine::RefPtr<Probe> b = a;
         EXPECT_EQ(a->getReferenceCount(), 2u);
         engine::RefPtr<engine::Ref> base = std::move(b);
-        EXPECT_FALSE(b);
+        EXPECT_FALSE(b);  // NOLINT(bugprone-use-after-move): the moved-from state is the point
         EXPECT_EQ(a->getReferenceCount(), 2u);
     }
     EXPECT_EQ(a->getReferenceCount(), 1u);

@@ -213,7 +213,7 @@ TEST_F(DownloaderTest, RefusesATlsServerItCannotVerify)
 // temporary file is left, and the error says why.
 TEST_F(DownloaderTest, LimitsEndMisbehavingServers)
 {
-    constexpr int64_t kLimit = 1024 * 1024;
+    constexpr int64_t kLimit = int64_t{1024} * 1024;
     server.setResponse("/endless", {.behaviour = Behaviour::EndlessBody});
     server.setResponse("/announced",
                        {.behaviour = Behaviour::EndlessBody, .announcedLength = 10 * kLimit});
@@ -377,7 +377,7 @@ TEST_F(DownloaderTest, TotalTimeoutEndsASlowDownload)
 
 TEST_F(DownloaderTest, ProgressGrowsToTheFinalSizeBeforeSuccess)
 {
-    const std::string body(64 * 1024, 'p');
+    const std::string body(size_t{64} * 1024, 'p');
     server.setResponse(
         "/big",
         {.body = body, .bodyPieces = 8, .pauseBetweenPieces = std::chrono::milliseconds(20)});

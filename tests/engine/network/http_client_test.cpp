@@ -102,7 +102,7 @@ TEST_F(HttpClientTest, AnyHttpStatusIsACompletedTransfer)
 TEST_F(HttpClientTest, MethodBodyAndHeadersReachTheServer)
 {
     const std::string binary("a\0b\xff\r\n", 6);
-    const std::string large(200 * 1024, 'x');  // large enough for libcurl to want "Expect"
+    const std::string large(size_t{200} * 1024, 'x');  // large enough for libcurl to want "Expect"
     const struct {
         HttpMethod method;
         const char* name;
@@ -250,7 +250,7 @@ TEST_F(HttpClientTest, RefusesATlsServerItCannotVerify)
 // server announces or sends; nothing of a body over the limit is delivered.
 TEST_F(HttpClientTest, ABodyPastItsLimitFailsAsTooLarge)
 {
-    constexpr int64_t kLimit = 64 * 1024;
+    constexpr int64_t kLimit = int64_t{64} * 1024;
     server.setResponse("/endless", {.behaviour = Behaviour::EndlessBody});
     server.setResponse("/announced",
                        {.behaviour = Behaviour::EndlessBody, .announcedLength = 2 * kLimit});

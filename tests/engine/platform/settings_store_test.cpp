@@ -466,7 +466,7 @@ void makeValidFile(const std::string& path)
     ASSERT_TRUE(SettingsStore::open(path));
     for (int i = 0; i < 300; ++i) {
         SettingsStore::getInstance()->setStringForKey("key" + std::to_string(i),
-                                                      std::string(1000, 'a' + i % 26));
+                                                      std::string(1000, char('a' + i % 26)));
     }
     SettingsStore::resetInstanceForTests();
 }
@@ -550,7 +550,7 @@ TEST_F(SettingsStoreTest, UnusableFilesAreMovedAsideAndTheStoreStartsFresh)
         {"a page overwritten in the middle",
          [](const std::string& p) {
              makeValidFile(p);
-             overwrite(p, 10 * 4096, std::string(4096, '\xaa'));
+             overwrite(p, off_t{10} * 4096, std::string(4096, '\xaa'));
          },
          true, false},
         {"a damaged header",

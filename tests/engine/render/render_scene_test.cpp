@@ -292,7 +292,7 @@ TEST_P(RenderSceneTest, DrawsEveryKindOfNodeWhereItBelongs)
     // The atlas: 5 drawn cells of 36 x 48 pixels from x = 760; the bar on top names the cell.
     const int cells[] = {1, 2, 10, 3, 4};
     for (int k = 0; k < 5; ++k) {
-        const Color4B got = at(760 + (k + 0.5f) * 36, 274 - 4);
+        const Color4B got = at(760 + (float(k) + 0.5f) * 36, 274 - 4);
         EXPECT_TRUE(test::near(got, {uint8_t(20 * cells[k] + 10), 200, 0, 255}, 3))
             << "atlas cell " << k << ": " << test::describe(got);
     }
@@ -322,8 +322,8 @@ TEST_P(RenderSceneTest, SpritesOfOneSheetBatchUnlessTheBlendChanges)
     for (const auto& c : cases) {
         RefPtr<Node> root = Node::create();
         for (int i = 0; i < 20; ++i) {
-            RefPtr<Sprite> s =
-                addSprite(root, i % 2 ? "red_square.png" : "glow.png", {30.0f + 50 * i, 300});
+            RefPtr<Sprite> s = addSprite(root, i % 2 ? "red_square.png" : "glow.png",
+                                         {30.0f + 50.0f * float(i), 300});
             if (c.alternate && i % 2) {
                 s->setBlendMode(BlendMode::Additive);
             }

@@ -70,7 +70,7 @@ void Canvas::fillCircle(float cx, float cy, float radius, Color4B c)
 {
     for (int j = 0; j < height; ++j) {
         for (int i = 0; i < width; ++i) {
-            const float dx = i + 0.5f - cx, dy = j + 0.5f - cy;
+            const float dx = float(i) + 0.5f - cx, dy = float(j) + 0.5f - cy;
             if (dx * dx + dy * dy <= radius * radius) {
                 set(i, j, c);
             }

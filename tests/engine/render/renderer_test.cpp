@@ -214,7 +214,8 @@ TEST_F(RendererTest, SavesTheFrameAsAnOpaquePng)
     ASSERT_EQ(rgba->w, 320);
     ASSERT_EQ(rgba->h, 200);
     auto at = [&](int x, int y) {
-        const uint8_t* p = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        const uint8_t* p = static_cast<uint8_t*>(rgba->pixels) + std::ptrdiff_t(y) * rgba->pitch +
+                           std::ptrdiff_t(x) * 4;
         return Color4B(p[0], p[1], p[2], p[3]);
     };
     EXPECT_EQ(at(5, 195), Color4B(250, 200, 0, 255)) << describe(at(5, 195));

@@ -29,6 +29,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 using app_test::AppTest;
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -239,7 +241,7 @@ TEST_F(SplashSceneTest, OnlyAUsableConfigurationReplacesTheLastGoodDownload)
         CannedResponse answer;
         bool taken;
     } cases[] = {
-        {"garbage", {.body = "\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR"}, false},
+        {"garbage", {.body = "\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR"s}, false},
         {"an empty body", {.body = ""}, false},
         {"cut short", {.body = fresh.substr(0, fresh.size() - 3)}, false},
         {"an array", {.body = "[" + fresh + "]"}, false},

@@ -159,7 +159,7 @@ protected:
     void SetUp() override
     {
         engine::SpriteFrameCache::resetInstanceForTests();
-        const std::vector<uint8_t> white(16 * 16 * 4, 255);
+        const std::vector<uint8_t> white(size_t{16} * 16 * 4, 255);
         auto texture = engine::Texture::createWithPixels(white.data(), 16, 16);
         auto frame = engine::SpriteFrame::create(texture.get(), {0, 0, 16, 16});
         engine::SpriteFrameCache::getInstance()->addSpriteFrame(frame, "light.png");

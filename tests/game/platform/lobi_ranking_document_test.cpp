@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 using Entry = LobiRankingDocument::Entry;
 
 std::string describe(const std::vector<Entry>& entries)
@@ -108,7 +110,7 @@ TEST_F(LobiRankingDocumentFuzz, RandomAndTruncatedTextsNeverBreakTheParser)
         R"({"ranking":{"id":"total_jump"},"order":{"score":"4500","rank":"31"}}]})";
     const std::string alphabet =
         "{}[]:,\"\\ 0123456789.-+eEtruefalsnl rankingsidorderscore"
-        "total_girl_getjump\xE3\x81\x82\xFF\x00\n\t";
+        "total_girl_getjump\xE3\x81\x82\xFF\x00\n\t"s;  // a std::string keeps the NUL
     std::mt19937 rng(20240510u);
     std::vector<std::string> texts;
     // Every prefix of a valid document.

@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 constexpr const char* kDefaultBuildKey = "Qv7kPz3mLw9";
 
 std::string hex(const std::string& bytes)
@@ -223,7 +225,7 @@ TEST_F(QuarnUserDefaultTest, TextsAndBlobsReadEmptyWhenAbsent)
     EXPECT_EQ(store->getDataString("name", true), "ハート");
     EXPECT_EQ(store->getDataString("name", false), "");
 
-    const std::string bytes("\0\xff{\"a\":1}\0", 11);
+    const std::string bytes = "\0\xff{\"a\":1}\0"s;
     store->setData("blob", bytes, false);
     EXPECT_EQ(store->getData("blob", false), bytes);
     EXPECT_EQ(store->getData("blob", true), "");
