@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     }
     const engine::CommandLine& options = *parsed.options;
     if (options.help) {
-        std::fputs(engine::commandLineHelp("plimbo").c_str(), stdout);
+        std::fputs(engine::commandLineHelp(AppDelegate::appConfig()).c_str(), stdout);
         return 0;
     }
     if (options.version) {
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     engine::Trace::setEnabled(options.trace);
     engine::PhysicsWorld::setDebugDrawByDefault(options.debugPhysics);
 
-    engine::Application application(options, AppDelegate::kWindowTitle);
+    engine::Application application(options, AppDelegate::appConfig());
     if (script) {
         application.setFrameHook(
             [&script, &application](uint64_t frame) { script->runDue(frame, &application); });

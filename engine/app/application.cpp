@@ -41,11 +41,14 @@ Application* Application::getInstance()
     return g_application;
 }
 
-Application::Application(const CommandLine& options, std::string windowTitle)
-    : m_options(options),
-      m_windowTitle(std::move(windowTitle)),
-      m_platform(std::make_unique<Platform>())
+Application::Application(const CommandLine& options, AppConfig config)
+    : m_options(options), m_config(std::move(config)), m_platform(std::make_unique<Platform>())
 {}
+
+WindowSize Application::getWindowSize() const
+{
+    return m_options.window.value_or(WindowSize{m_config.windowWidth, m_config.windowHeight});
+}
 
 Application::~Application()
 {
@@ -54,8 +57,9 @@ Application::~Application()
 
 bool Application::openWindow()
 {
-    const int width = m_options.windowWidth;
-    const int height = m_options.windowHeight;
+    const int width = getWindowSize().width;
+    const int height = getWindowSize().height;
+    const char* name = m_config.programName.c_str();
 
     if (m_options.noRender) {
         m_renderer = Renderer::createNull(width, height);
@@ -67,7 +71,7 @@ bool Application::openWindow()
         // own hidden window and falls back to SDL's software renderer by itself.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            std::fprintf(stderr, "plimbo: cannot start the off-screen video driver: %s\n",
+            std::fprintf(stderr, "%s: cannot start the off-screen video driver: %s\n", name,
                          SDL_GetError());
             return false;
         }
@@ -75,9 +79,10 @@ bool Application::openWindow()
         RendererOptions ro;
         ro.widthPixels = width;
         ro.heightPixels = height;
+        ro.windowTitle = m_config.programName;
         m_renderer = Renderer::create(ro);
         if (!m_renderer) {
-            std::fprintf(stderr, "plimbo: cannot draw off-screen: %s\n", SDL_GetError());
+            std::fprintf(stderr, "%s: cannot draw off-screen: %s\n", name, SDL_GetError());
             return false;
         }
         return true;
@@ -87,9 +92,9 @@ bool Application::openWindow()
         return false;
     }
     m_platform->sdlStarted = true;
-    m_platform->window =
-        SDL_CreateWindow(m_windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    m_platform->window = SDL_CreateWindow(
+        m_config.windowTitle.empty() ? name : m_config.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
+        SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!m_platform->window) {
         return false;
     }
@@ -100,7 +105,7 @@ bool Application::openWindow()
     ro.vsync = true;
     m_renderer = Renderer::create(ro);
     if (!m_renderer) {
-        std::fprintf(stderr, "plimbo: cannot draw into the window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: cannot draw into the window: %s\n", name, SDL_GetError());
         return false;
     }
     m_platform->input.openControllers();
@@ -177,8 +182,8 @@ void Application::drawFrame(float dt, bool lastFrame)
     // Read back before the present: afterwards the back buffer's contents are undefined.
     if (m_options.screenshot && (lastFrame || director->isEnded())) {
         if (!m_renderer->saveScreenshot(*m_options.screenshot)) {
-            std::fprintf(stderr, "plimbo: could not write the screenshot %s\n",
-                         m_options.screenshot->c_str());
+            std::fprintf(stderr, "%s: could not write the screenshot %s\n",
+                         m_config.programName.c_str(), m_options.screenshot->c_str());
         }
         m_screenshotSaved = true;
     }
@@ -189,12 +194,14 @@ int Application::run(ApplicationDelegate& delegate)
 {
     if (!m_options.headless && !displayAvailable()) {
         std::fprintf(stderr,
-                     "plimbo: no display to open a window on (DISPLAY is not set); "
-                     "run 'plimbo --headless' to play without one\n");
+                     "%s: no display to open a window on (DISPLAY is not set); "
+                     "run '%s --headless' to play without one\n",
+                     m_config.programName.c_str(), m_config.programName.c_str());
         return kExitNoDisplay;
     }
     g_application = this;
     m_delegate = &delegate;
+    applyAppConfig(m_config);
 
     if (m_options.seed) {
         Random::getInstance().seed(*m_options.seed);
@@ -205,9 +212,10 @@ int Application::run(ApplicationDelegate& delegate)
     if (!openWindow()) {
         if (!m_options.headless) {
             std::fprintf(stderr,
-                         "plimbo: cannot open a window (%s); "
-                         "run 'plimbo --headless' to play without one\n",
-                         SDL_GetError());
+                         "%s: cannot open a window (%s); "
+                         "run '%s --headless' to play without one\n",
+                         m_config.programName.c_str(), SDL_GetError(),
+                         m_config.programName.c_str());
             closeWindow();
             g_application = nullptr;
             return kExitNoDisplay;
@@ -222,8 +230,8 @@ int Application::run(ApplicationDelegate& delegate)
         director->setFrameSize(static_cast<float>(m_renderer->getOutputWidth()),
                                static_cast<float>(m_renderer->getOutputHeight()));
     } else {
-        director->setFrameSize(static_cast<float>(m_options.windowWidth),
-                               static_cast<float>(m_options.windowHeight));
+        director->setFrameSize(static_cast<float>(getWindowSize().width),
+                               static_cast<float>(getWindowSize().height));
     }
 
     if (!delegate.applicationDidFinishLaunching()) {

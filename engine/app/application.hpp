@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/app_config.hpp"
 #include "engine/app/command_line.hpp"
 
 namespace engine {
@@ -40,7 +41,7 @@ public:
     // The application while run() is on the stack, else null.
     static Application* getInstance();
 
-    Application(const CommandLine& options, std::string windowTitle);
+    Application(const CommandLine& options, AppConfig config);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -49,6 +50,9 @@ public:
     int run(ApplicationDelegate& delegate);
 
     const CommandLine& getOptions() const { return m_options; }
+    const AppConfig& getConfig() const { return m_config; }
+    // --window, else the configuration's size.
+    WindowSize getWindowSize() const;
     bool isHeadless() const { return m_options.headless; }
     // Null before run(), and while running --no-render.
     Renderer* getRenderer() const { return m_renderer.get(); }
@@ -75,7 +79,7 @@ private:
     void closeWindow();
 
     CommandLine m_options;
-    std::string m_windowTitle;
+    AppConfig m_config;
     ApplicationDelegate* m_delegate = nullptr;
     std::unique_ptr<Renderer> m_renderer;
     struct Platform;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include "engine/app/app_config.hpp"
+
 namespace engine {
 namespace {
 
@@ -18,7 +20,7 @@ bool parseNumber(const std::string& text, T& out)
     return ec == std::errc() && ptr == end;
 }
 
-bool parseWindowSize(const std::string& text, int& width, int& height)
+bool parseWindowSize(const std::string& text, std::optional<WindowSize>& size)
 {
     const auto x = text.find('x');
     if (x == std::string::npos) {
@@ -30,8 +32,7 @@ bool parseWindowSize(const std::string& text, int& width, int& height)
         h < 64 || w > 16384 || h > 16384) {
         return false;
     }
-    width = w;
-    height = h;
+    size = WindowSize{w, h};
     return true;
 }
 
@@ -132,7 +133,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments)
             if (!value(v)) {
                 return missing();
             }
-            if (!parseWindowSize(v, options.windowWidth, options.windowHeight)) {
+            if (!parseWindowSize(v, options.window)) {
                 return invalid(v);
             }
         } else {
@@ -142,9 +143,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& arguments)
     return {options, {}};
 }
 
-std::string commandLineHelp(const std::string& programName)
+std::string commandLineHelp(const AppConfig& config)
 {
-    return "Usage: " + programName +
+    const std::string size =
+        std::to_string(config.windowWidth) + "x" + std::to_string(config.windowHeight);
+    return "Usage: " + config.programName +
            " [options]\n"
            "\n"
            "Options:\n"
@@ -153,9 +156,13 @@ std::string commandLineHelp(const std::string& programName)
            "  --frames N          quit after N frames\n"
            "  --screenshot FILE   write a PNG of the last frame to FILE\n"
            "  --seed N            seed the random generator (repeatable runs)\n"
-           "  --data-dir DIR      keep saved state in DIR instead of $XDG_DATA_HOME/plimbo\n"
+           "  --data-dir DIR      keep saved state in DIR instead of $XDG_DATA_HOME/" +
+           config.programName +
+           "\n"
            "  --settings FILE     read the settings file FILE instead of the packaged one\n"
-           "  --window WxH        open the window at W x H pixels (default 1136x640)\n"
+           "  --window WxH        open the window at W x H pixels (default " +
+           size +
+           ")\n"
            "  --script FILE       feed the input script FILE to the frames (keys, touches, ...)\n"
            "  --trace             print a line on stdout for each noteworthy moment of the run\n"
            "  --debug-physics     draw the outlines of the physics bodies (window and screenshot)\n"

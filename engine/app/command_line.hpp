@@ -7,6 +7,15 @@
 
 namespace engine {
 
+struct AppConfig;
+
+// Pixels.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
 // What the program was asked to do on its command line.
 struct CommandLine {
     bool headless = false;                    // no window, no sound device, fixed 1/60 s frames
@@ -17,10 +26,9 @@ struct CommandLine {
     std::optional<std::string> dataDir;       // where saved state lives
     std::optional<std::string> settingsFile;  // overrides the packaged settings file
     std::optional<std::string> scriptFile;    // input script fed to the frames (input_script.hpp)
-    bool trace = false;         // a stdout line per noteworthy moment of the run (trace.hpp)
-    bool debugPhysics = false;  // outlines of the physics bodies over every frame
-    int windowWidth = 1136;     // pixels; the window opens at the design size by default
-    int windowHeight = 640;
+    bool trace = false;                // a stdout line per noteworthy moment of the run (trace.hpp)
+    bool debugPhysics = false;         // outlines of the physics bodies over every frame
+    std::optional<WindowSize> window;  // else the program's AppConfig says
     bool help = false;
     bool version = false;
 };
@@ -34,7 +42,7 @@ struct CommandLineResult {
 // --settings and --script come back absolute, relative ones taken from the current directory.
 CommandLineResult parseCommandLine(const std::vector<std::string>& arguments);
 
-// The text of `--help`.
-std::string commandLineHelp(const std::string& programName);
+// The text of `--help`, with the program's name, data folder and window size.
+std::string commandLineHelp(const AppConfig& config);
 
 }  // namespace engine

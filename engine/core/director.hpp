@@ -17,7 +17,7 @@ class Scheduler;        // engine/core/scheduler.hpp
 // The process-wide owner of the running scene, the scheduler, the action manager and the event
 // dispatcher, and of the mapping between the design resolution and the window.
 //
-// Screen mapping (fixed height): the design height (640 points) fills the frame; the visible
+// Screen mapping (fixed height): the design height fills the frame; the visible
 // width follows the frame's aspect ratio, visibleWidth = designHeight * frameW / frameH, and the
 // design width is centred in it: visible origin = ((designWidth - visibleWidth) / 2, 0). The
 // win size is the visible size. One design point is getContentScaleFactor() pixels.
@@ -30,8 +30,9 @@ class Scheduler;        // engine/core/scheduler.hpp
 // incoming scene gets onEnterTransitionDidFinish().
 class Director {
 public:
-    static constexpr float kDesignWidth = 1136.0f;
-    static constexpr float kDesignHeight = 640.0f;
+    // Points, until the program sets its design resolution.
+    static constexpr float kDefaultDesignWidth = 960.0f;
+    static constexpr float kDefaultDesignHeight = 540.0f;
 
     static Director* getInstance();
     // The instance if one exists, without making one (for destructors at teardown).
@@ -115,9 +116,9 @@ private:
     double m_fadeDuration = 0.0;
     double m_fadeElapsed = 0.0;
 
-    Size m_designSize{kDesignWidth, kDesignHeight};
-    Size m_frameSize{kDesignWidth, kDesignHeight};
-    Size m_visibleSize{kDesignWidth, kDesignHeight};
+    Size m_designSize{kDefaultDesignWidth, kDefaultDesignHeight};
+    Size m_frameSize{kDefaultDesignWidth, kDefaultDesignHeight};
+    Size m_visibleSize{kDefaultDesignWidth, kDefaultDesignHeight};
     Vec2 m_visibleOrigin;
     float m_contentScaleFactor = 1.0f;
 

@@ -17,6 +17,7 @@
 #include "engine/base/assert.hpp"
 #include "engine/base/main_thread_queue.hpp"
 #include "engine/network/curl_worker.hpp"
+#include "engine/network/user_agent.hpp"
 
 namespace engine {
 
@@ -170,7 +171,7 @@ public:
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorBuffer);
         curl_easy_setopt(easy, CURLOPT_URL, m_url.c_str());
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "plimbo-engine");
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent().c_str());  // copied by libcurl
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &DownloadTransfer::onBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &DownloadTransfer::onHeader);

@@ -10,6 +10,7 @@
 #include "engine/base/assert.hpp"
 #include "engine/base/main_thread_queue.hpp"
 #include "engine/network/curl_worker.hpp"
+#include "engine/network/user_agent.hpp"
 
 namespace engine {
 
@@ -92,7 +93,7 @@ public:
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, "plimbo-engine");
+        curl_easy_setopt(easy, CURLOPT_USERAGENT, userAgent().c_str());  // copied by libcurl
 
         const bool sendsBody = m_request.method == HttpMethod::Post ||
                                m_request.method == HttpMethod::Put ||

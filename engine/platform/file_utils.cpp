@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/platform/data_directory.hpp"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -34,17 +36,6 @@ std::string withTrailingSlash(std::string path)
         path.push_back('/');
     }
     return path;
-}
-
-std::string defaultWritablePath()
-{
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') {
-        return withTrailingSlash(xdg) + "plimbo/";
-    }
-    if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
-        return withTrailingSlash(home) + ".local/share/plimbo/";
-    }
-    return "./plimbo-data/";
 }
 
 bool isRegularFile(const std::string& path)
@@ -174,7 +165,7 @@ void FileUtils::resetInstanceForTests()
     instanceSlot().reset();
 }
 
-FileUtils::FileUtils() : m_writablePath(defaultWritablePath()) {}
+FileUtils::FileUtils() : m_writablePath(defaultDataDirectory(kUnnamedProgram)) {}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths)
 {

@@ -20,8 +20,12 @@ namespace engine {
 // Thread-safe: the game changes search paths on the main thread, workers may resolve and read.
 class FileUtils {
 public:
+    // Names the writable path a program gets before it sets its own.
+    static constexpr const char* kUnnamedProgram = "engine";
+
     // The process-wide instance, created on first use (no search paths; the writable path is
-    // $XDG_DATA_HOME/plimbo/, else $HOME/.local/share/plimbo/, until setWritablePath is called).
+    // defaultDataDirectory(kUnnamedProgram) until setWritablePath is called: programs set
+    // theirs at start-up).
     static FileUtils* getInstance();
     // Drops the instance so the next getInstance() starts from the defaults again.
     static void resetInstanceForTests();

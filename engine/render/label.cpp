@@ -13,14 +13,19 @@
 
 namespace engine {
 
-const char* const Label::kDefaultFontFile = "/usr/share/fonts/opentype/mplus/Mplus2-Bold.otf";
-
 namespace {
 
-constexpr const char* kSystemFontDirectories[] = {
-    "/usr/share/fonts/opentype/mplus/",
-    "/usr/share/fonts/truetype/mplus/",
-};
+std::string& defaultFontFile()
+{
+    static std::string file;
+    return file;
+}
+
+std::vector<std::string>& fontDirectories()
+{
+    static std::vector<std::string> directories;
+    return directories;
+}
 
 // Opened fonts by (path, pixel size, outline pixels); kept for the life of the process, as
 // the game uses a handful of fonts in a handful of sizes.
@@ -52,17 +57,18 @@ std::string resolveFont(const std::string& fontFile)
         return found;
     }
     const std::string name = std::filesystem::path(fontFile).filename().string();
-    for (const char* dir : kSystemFontDirectories) {
-        const std::string candidate = std::string(dir) + name;
+    for (const std::string& dir : fontDirectories()) {
+        const std::string candidate = dir + (!dir.empty() && dir.back() != '/' ? "/" : "") + name;
         if (std::filesystem::is_regular_file(candidate)) {
             return candidate;
         }
     }
     static std::set<std::string> reported;
     if (reported.insert(fontFile).second) {
-        SDL_Log("label: font %s not found, using %s", fontFile.c_str(), Label::kDefaultFontFile);
+        SDL_Log("label: font %s not found, using %s", fontFile.c_str(),
+                Label::getDefaultFontFile().c_str());
     }
-    return Label::kDefaultFontFile;
+    return Label::getDefaultFontFile();
 }
 
 size_t utf8Length(unsigned char lead)
@@ -246,6 +252,21 @@ SDL_Surface* renderLine(TTF_Font* font, const std::string& line, Color4B color)
 }
 
 }  // namespace
+
+const std::string& Label::getDefaultFontFile()
+{
+    return defaultFontFile();
+}
+
+void Label::setDefaultFontFile(const std::string& fontFile)
+{
+    defaultFontFile() = fontFile;
+}
+
+void Label::setFontDirectories(const std::vector<std::string>& directories)
+{
+    fontDirectories() = directories;
+}
 
 RefPtr<Label> Label::create()
 {

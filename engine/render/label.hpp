@@ -25,12 +25,16 @@ enum class TextVAlignment { Top, Center, Bottom };
 // the alignments place the text block inside it. An outline adds its width on every side.
 // The text colour multiplies with getDisplayedColor(); its alpha with getDisplayedOpacity().
 //
-// A font file is looked up through FileUtils' search paths, then among the system's M+ fonts;
-// when neither has it the default font is used (logged once).
+// A font file is looked up through FileUtils' search paths, then by its file name in the font
+// directories; when neither has it the default font is used (logged once). The engine names no
+// font of its own: the program sets both at start-up (Application, from its AppConfig).
 class Label : public Node {
 public:
-    // The M+ 2 bold font from the system's fonts-mplus package.
-    static const char* const kDefaultFontFile;
+    // The font of labels and widgets that name none; "" until the program sets one.
+    static const std::string& getDefaultFontFile();
+    static void setDefaultFontFile(const std::string& fontFile);
+    // Folders where a font missing from the search paths is looked for by its file name.
+    static void setFontDirectories(const std::vector<std::string>& directories);
 
     static RefPtr<Label> create();
     static RefPtr<Label> createWithTTF(const std::string& text, const std::string& fontFile,
@@ -82,7 +86,7 @@ private:
     void rasterise(float pixelsPerPoint);
 
     std::string m_text;
-    std::string m_fontFile = kDefaultFontFile;
+    std::string m_fontFile = getDefaultFontFile();
     std::string m_fontPath;  // resolved
     float m_fontSize = 24.0f;
     Size m_dimensions;

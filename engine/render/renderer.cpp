@@ -85,13 +85,14 @@ bool Renderer::initSdl(const RendererOptions& options)
     m_window = options.window;
     if (!m_window) {
         const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL;
-        m_window = SDL_CreateWindow("plimbo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                    options.widthPixels, options.heightPixels, flags);
+        m_window = SDL_CreateWindow(options.windowTitle.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                    SDL_WINDOWPOS_UNDEFINED, options.widthPixels,
+                                    options.heightPixels, flags);
         if (!m_window) {
             // No OpenGL at all: a plain window still serves the software renderer.
-            m_window =
-                SDL_CreateWindow("plimbo", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                 options.widthPixels, options.heightPixels, SDL_WINDOW_HIDDEN);
+            m_window = SDL_CreateWindow(options.windowTitle.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                        SDL_WINDOWPOS_UNDEFINED, options.widthPixels,
+                                        options.heightPixels, SDL_WINDOW_HIDDEN);
         }
         if (!m_window) {
             SDL_Log("renderer: cannot create a window: %s", SDL_GetError());

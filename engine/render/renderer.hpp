@@ -70,13 +70,15 @@ struct Image {
 };
 
 struct RendererOptions {
-    int widthPixels = 1136;
-    int heightPixels = 640;
+    int widthPixels = 960;
+    int heightPixels = 540;
     // No SDL renderer and no window: draws are no-ops, readPixels gives nothing.
     bool nullRenderer = false;
     // Draw into this window (not owned). When null a hidden window is made and owned, which is
     // what headless runs use together with SDL_VIDEODRIVER=offscreen.
     SDL_Window* window = nullptr;
+    // The title of the hidden window made when `window` is null.
+    std::string windowTitle = "engine";
     bool vsync = false;
     // Try only this SDL render driver ("opengl", "opengles2", "software"); empty: try
     // "opengl", then "opengles2", then "software".
@@ -101,7 +103,7 @@ class Renderer {
 public:
     // Null when SDL's video or every candidate render driver fails.
     static std::unique_ptr<Renderer> create(const RendererOptions& options);
-    static std::unique_ptr<Renderer> createNull(int widthPixels = 1136, int heightPixels = 640);
+    static std::unique_ptr<Renderer> createNull(int widthPixels = 960, int heightPixels = 540);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

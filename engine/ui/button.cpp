@@ -137,7 +137,7 @@ void Button::onPressStateChanged()
 void Button::setTitleText(const std::string& text)
 {
     if (!m_title) {
-        m_title = Label::createWithTTF(text, Label::kDefaultFontFile, kDefaultTitleFontSize, {},
+        m_title = Label::createWithTTF(text, Label::getDefaultFontFile(), kDefaultTitleFontSize, {},
                                        TextHAlignment::Center, TextVAlignment::Center);
         if (!m_title) {
             return;
@@ -166,8 +166,7 @@ void Button::setTitleFontName(const std::string& fontFile)
 
 const std::string& Button::getTitleFontName() const
 {
-    static const std::string kDefault = Label::kDefaultFontFile;
-    return m_title ? m_title->getFontFile() : kDefault;
+    return m_title ? m_title->getFontFile() : Label::getDefaultFontFile();
 }
 
 void Button::setTitleFontSize(float points)

@@ -25,7 +25,7 @@ bool Text::init()
     if (!Widget::init()) {
         return false;
     }
-    m_label = Label::createWithTTF("", Label::kDefaultFontFile, kDefaultFontSize);
+    m_label = Label::createWithTTF("", Label::getDefaultFontFile(), kDefaultFontSize);
     if (!m_label) {
         return false;
     }
@@ -42,7 +42,7 @@ void Text::setString(const std::string& text)
 
 void Text::setFontName(const std::string& fontFile)
 {
-    m_label->setFontFile(fontFile.empty() ? std::string(Label::kDefaultFontFile) : fontFile);
+    m_label->setFontFile(fontFile.empty() ? Label::getDefaultFontFile() : fontFile);
     relayout();
 }
 

@@ -20,6 +20,20 @@
 #include "game/platform/platform_services.hpp"
 #include "game/save/ud_manager.hpp"
 
+engine::AppConfig AppDelegate::appConfig()
+{
+    engine::AppConfig config;
+    config.programName = kProgramName;
+    config.windowTitle = kWindowTitle;
+    config.userAgent = std::string(kProgramName) + "/" + PLIMBO_VERSION;
+    config.windowWidth = static_cast<int>(kDesignWidth);
+    config.windowHeight = static_cast<int>(kDesignHeight);
+    config.defaultFontFile = kDefaultFontFile;
+    config.fontDirectories = {"/usr/share/fonts/opentype/mplus/",
+                              "/usr/share/fonts/truetype/mplus/"};
+    return config;
+}
+
 bool AppDelegate::applicationDidFinishLaunching()
 {
     // The view (the window titled kWindowTitle, or the headless surface) exists already: the
@@ -28,7 +42,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight);
     director->setAnimationInterval(kFrameInterval);
 
-    const ResourcePaths paths = ResourcePaths::locate(m_options.dataDir);
+    const ResourcePaths paths = ResourcePaths::locate(kProgramName, m_options.dataDir);
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setSearchPaths(paths.searchPaths());
     files->setWritablePath(paths.dataDir);

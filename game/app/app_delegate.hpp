@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/app/app_config.hpp"
 #include "engine/app/application.hpp"
 #include "engine/app/command_line.hpp"
 
@@ -21,7 +22,12 @@ public:
     // program's entry passes the desktop's; without one the host calls do nothing.
     using HostInstaller = std::function<void(const AppSettings& settings)>;
 
+    // The program's name: its messages, the data folder ($XDG_DATA_HOME/plimbo), user agents.
+    static constexpr const char* kProgramName = "plimbo";
     static constexpr const char* kWindowTitle = "plimbo_vexel";
+    // The M+ 2 bold font of Debian's fonts-mplus: the text of labels that name no font.
+    static constexpr const char* kDefaultFontFile =
+        "/usr/share/fonts/opentype/mplus/Mplus2-Bold.otf";
     static constexpr float kDesignWidth = 1136.0f;        // points
     static constexpr float kDesignHeight = 640.0f;        // points
     static constexpr double kFrameInterval = 1.0 / 60.0;  // seconds
@@ -32,6 +38,10 @@ public:
     // Registered at launch with the animation player, in this order.
     static constexpr const char* kSharedAnimations[] = {
         "stageclear_anime.ssbp", "stagefailed_anime.ssbp", "heart.ssbp", "heart_anime.ssbp"};
+
+    // What the engine is told about the game at the program's entry: the name, the window at
+    // the design size, the default font and where the system's M+ fonts are.
+    static engine::AppConfig appConfig();
 
     explicit AppDelegate(const engine::CommandLine& options, HostInstaller installHosts = {})
         : m_options(options), m_installHosts(std::move(installHosts))

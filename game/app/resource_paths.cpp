@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/platform/data_directory.hpp"
+
 namespace {
 
 std::string fromEnvironment(const char* name, const std::string& fallback)
@@ -37,20 +39,13 @@ std::vector<std::string> ResourcePaths::searchPaths() const
     return paths;
 }
 
-ResourcePaths ResourcePaths::locate(const std::optional<std::string>& dataDirOption)
+ResourcePaths ResourcePaths::locate(const std::string& programName,
+                                    const std::optional<std::string>& dataDirOption)
 {
     ResourcePaths paths;
     paths.roots.push_back(fromEnvironment("PLIMBO_CONTENT_DIR", PLIMBO_CONTENT_DIR));
     paths.roots.push_back(fromEnvironment("PLIMBO_ASSETS_DIR", PLIMBO_SOURCE_DIR "/assets"));
 
-    if (dataDirOption) {
-        paths.dataDir = *dataDirOption;
-    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        paths.dataDir = std::string(xdg) + "/plimbo";
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        paths.dataDir = std::string(home) + "/.local/share/plimbo";
-    } else {
-        paths.dataDir = "plimbo-data";
-    }
+    paths.dataDir = dataDirOption ? *dataDirOption : engine::defaultDataDirectory(programName);
     return paths;
 }

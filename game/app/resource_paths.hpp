@@ -26,8 +26,10 @@ struct ResourcePaths {
     static const std::vector<std::string>& folderNames();
 
     // PLIMBO_CONTENT_DIR and PLIMBO_ASSETS_DIR in the environment override the build's own
-    // folders; `dataDirOption` (from --data-dir) overrides $XDG_DATA_HOME/plimbo.
-    static ResourcePaths locate(const std::optional<std::string>& dataDirOption);
+    // folders; `dataDirOption` (from --data-dir) overrides the engine's rule for the program's
+    // data folder (engine::defaultDataDirectory: $XDG_DATA_HOME/<program>/, ...).
+    static ResourcePaths locate(const std::string& programName,
+                                const std::optional<std::string>& dataDirOption);
 
     // The roots, then each folder under each root, as described above.
     std::vector<std::string> searchPaths() const;

@@ -98,8 +98,8 @@ bool DesktopEndDialogLayer::init(std::function<void()> onFinish, std::function<v
 
     auto dim = engine::LayerColor::create(kDim);
     auto panel = engine::Node::create();
-    auto message =
-        engine::Label::createWithTTF(kMessage, engine::Label::kDefaultFontFile, kMessageFontSize);
+    auto message = engine::Label::createWithTTF(kMessage, engine::Label::getDefaultFontFile(),
+                                                kMessageFontSize);
     if (!dim || !panel || !message) {
         return false;
     }

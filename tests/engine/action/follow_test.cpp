@@ -121,6 +121,7 @@ using FollowDirectorTest = DirectorTest;
 TEST_F(FollowDirectorTest, UsesTheDirectorsVisibleAreaByDefault)
 {
     // A 960 × 640 window shows x from 88 to 1048 of the 1136-point design width.
+    Director::getInstance()->setDesignResolutionSize(1136, 640);
     Director::getInstance()->setFrameSize(960, 640);
     const Rect visible(Director::getInstance()->getVisibleOrigin(),
                        Director::getInstance()->getVisibleSize());

@@ -23,8 +23,7 @@ TEST(CommandLine, ParsesEveryOption)
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.dataDir, "/tmp/p");
     EXPECT_EQ(o.settingsFile, here + "/s.json");
-    EXPECT_EQ(o.windowWidth, 1920);
-    EXPECT_EQ(o.windowHeight, 1080);
+    EXPECT_EQ(o.window, (engine::WindowSize{1920, 1080}));
 }
 
 // Relative paths are the current directory's, whatever the game's search paths later hold.

@@ -235,7 +235,7 @@ TEST_F(InputScriptRunTest, AWaitAlreadyMetHoldsNothing)
 
 TEST_F(InputScriptRunTest, SendsTheProgramToTheBackgroundAndBackAndQuits)
 {
-    engine::Application application(engine::CommandLine{}, "test");
+    engine::Application application(engine::CommandLine{}, engine::AppConfig{});
     auto r = InputScript::parse("1 background\n2 foreground\n3 background\n4 foreground\n5 quit\n");
     ASSERT_TRUE(r.script);
     const bool expected[] = {true, false, true, false};
@@ -253,7 +253,7 @@ TEST_F(InputScriptRunTest, SendsTheProgramToTheBackgroundAndBackAndQuits)
 
 TEST_F(InputScriptRunTest, QuittingInTheBackgroundEndsAtOnce)
 {
-    engine::Application application(engine::CommandLine{}, "test");
+    engine::Application application(engine::CommandLine{}, engine::AppConfig{});
     auto r = InputScript::parse("1 background\n1 quit\n");
     ASSERT_TRUE(r.script);
     r.script->runDue(1, &application);

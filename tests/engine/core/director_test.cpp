@@ -96,6 +96,7 @@ TEST_F(DirectorTest, FixedHeightPolicyFillsTheHeightAndCentresTheDesignWidth)
 
 TEST_F(DirectorTest, ScenesAreMadeAtTheWinSize)
 {
+    director().setDesignResolutionSize(1136, 640);
     director().setFrameSize(960, 720);
     RefPtr<Scene> s = Scene::create();
     EXPECT_NEAR(s->getContentSize().width, 853.3333f, 1e-3f);

@@ -278,10 +278,13 @@ TEST_P(UiLayoutScreenshotTest, DrawsTheDialogLayoutWhereItBelongs)
 
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     RendererOptions options;
+    options.widthPixels = 1136;
+    options.heightPixels = 640;
     options.driver = GetParam();
     std::unique_ptr<Renderer> renderer = Renderer::create(options);
     ASSERT_TRUE(renderer);
     Director* director = Director::getInstance();
+    director->setDesignResolutionSize(1136, 640);
     director->setFrameSize(1136, 640);
     renderer->setClearColor(kClear);
     renderer->setViewFromDirector();

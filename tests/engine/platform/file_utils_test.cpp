@@ -160,9 +160,9 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsWithSlash)
 
 TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgDataHome)
 {
-    EXPECT_FALSE(files().isDirectoryExist(dir / "xdg/plimbo"));
-    EXPECT_EQ(files().getWritablePath(), dir / "xdg/plimbo/");
-    EXPECT_TRUE(files().isDirectoryExist(dir / "xdg/plimbo"));
+    EXPECT_FALSE(files().isDirectoryExist(dir / "xdg/engine"));
+    EXPECT_EQ(files().getWritablePath(), dir / "xdg/engine/");
+    EXPECT_TRUE(files().isDirectoryExist(dir / "xdg/engine"));
 }
 
 TEST_F(FileUtilsTest, ResetForgetsSearchPathsAndWritablePath)
@@ -171,7 +171,7 @@ TEST_F(FileUtilsTest, ResetForgetsSearchPathsAndWritablePath)
     files().setWritablePath(dir / "w");
     FileUtils::resetInstanceForTests();
     EXPECT_TRUE(files().getSearchPaths().empty());
-    EXPECT_EQ(files().getWritablePath(), dir / "xdg/plimbo/");
+    EXPECT_EQ(files().getWritablePath(), dir / "xdg/engine/");
 }
 
 TEST_F(FileUtilsTest, AtomicWriteReplacesAndLeavesNoTemporaryFile)

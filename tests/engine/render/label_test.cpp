@@ -6,13 +6,14 @@
 #include <functional>
 
 #include "render_test_support.hpp"
+#include "tests/support/test_fonts.hpp"
 
 namespace engine {
 namespace {
 
 float widthOf(const std::string& text, float size = 28)
 {
-    return Label::createWithTTF(text, Label::kDefaultFontFile, size)->getContentSize().width;
+    return Label::createWithTTF(text, test_support::kFontFile, size)->getContentSize().width;
 }
 
 class LabelTest : public ::testing::Test {
@@ -58,7 +59,7 @@ TEST_F(LabelTest, WrapsLatinBetweenWordsAndJapaneseBetweenCharacters)
     };
     for (const auto& c : cases) {
         RefPtr<Label> label =
-            Label::createWithTTF(c.text, Label::kDefaultFontFile, 28, Size(c.width, 0));
+            Label::createWithTTF(c.text, test_support::kFontFile, 28, Size(c.width, 0));
         ASSERT_TRUE(label);
         EXPECT_EQ(label->getLines(), c.lines) << c.text << " in " << c.width;
     }
@@ -69,7 +70,7 @@ TEST_F(LabelTest, WrappedLinesFitAndLoseNothing)
     const std::string text = "ひらがなとカタカナと漢字の文、そしてLatin words too。";
     for (float width : {60.0f, 100.0f, 170.0f, 300.0f}) {
         RefPtr<Label> label =
-            Label::createWithTTF(text, Label::kDefaultFontFile, 24, Size(width, 0));
+            Label::createWithTTF(text, test_support::kFontFile, 24, Size(width, 0));
         std::string rebuilt;
         for (const std::string& line : label->getLines()) {
             EXPECT_LE(widthOf(line, 24), width) << line;
@@ -88,8 +89,8 @@ TEST_F(LabelTest, WrappedLinesFitAndLoseNothing)
 
 TEST_F(LabelTest, ContentSizeFollowsTextDimensionsSpacingAndOutline)
 {
-    RefPtr<Label> one = Label::createWithTTF("a", Label::kDefaultFontFile, 30);
-    RefPtr<Label> three = Label::createWithTTF("a\nb\nc", Label::kDefaultFontFile, 30);
+    RefPtr<Label> one = Label::createWithTTF("a", test_support::kFontFile, 30);
+    RefPtr<Label> three = Label::createWithTTF("a\nb\nc", test_support::kFontFile, 30);
     const float lineHeight = one->getContentSize().height;
     EXPECT_GT(lineHeight, 30 * 0.9f);
     EXPECT_GT(three->getContentSize().height, 2.5f * lineHeight);
@@ -113,7 +114,7 @@ TEST_F(LabelTest, ContentSizeFollowsTextDimensionsSpacingAndOutline)
 
 TEST_F(LabelTest, RasterisesAgainOnlyAfterAChange)
 {
-    RefPtr<Label> label = Label::createWithTTF("スコア", Label::kDefaultFontFile, 24);
+    RefPtr<Label> label = Label::createWithTTF("スコア", test_support::kFontFile, 24);
     const struct {
         const char* step;
         std::function<void(Label&)> change;
@@ -176,7 +177,7 @@ TEST_F(LabelTest, AlignsLinesInsideItsBox)
     };
     for (const auto& c : cases) {
         RefPtr<Label> label =
-            Label::createWithTTF("ABC", Label::kDefaultFontFile, 30, Size(300, 60), c.alignment);
+            Label::createWithTTF("ABC", test_support::kFontFile, 30, Size(300, 60), c.alignment);
         Texture* texture = rasterised(*label);
         ASSERT_TRUE(texture);
         const auto [first, last] = inkColumns(*texture);
@@ -192,7 +193,7 @@ TEST_F(LabelTest, JapaneseCharactersHaveTheirOwnGlyphs)
     const char* characters[] = {"ひ", "ら", "カ", "ナ", "漢", "字"};
     std::vector<std::vector<uint8_t>> pictures;
     for (const char* ch : characters) {
-        RefPtr<Label> label = Label::createWithTTF(ch, Label::kDefaultFontFile, 32);
+        RefPtr<Label> label = Label::createWithTTF(ch, test_support::kFontFile, 32);
         Texture* texture = rasterised(*label);
         ASSERT_TRUE(texture) << ch;
         const auto [first, last] = inkColumns(*texture);
@@ -211,7 +212,7 @@ TEST_F(LabelTest, JapaneseCharactersHaveTheirOwnGlyphs)
 
 TEST_F(LabelTest, RasterisesAtThePixelsPerPointOfTheView)
 {
-    RefPtr<Label> label = Label::createWithTTF("倍率", Label::kDefaultFontFile, 20);
+    RefPtr<Label> label = Label::createWithTTF("倍率", test_support::kFontFile, 20);
     const Size points = label->getContentSize();
     const struct {
         float scale;

@@ -18,6 +18,7 @@
 #include "engine/scene/layer_color.hpp"
 #include "engine/scene/scene.hpp"
 #include "render_test_support.hpp"
+#include "tests/support/test_fonts.hpp"
 
 namespace engine {
 namespace {
@@ -165,6 +166,7 @@ protected:
         std::filesystem::create_directories(m_dir + "/sheet");
         writeContent(m_dir);
         FileUtils::getInstance()->setSearchPaths({m_dir});
+        Director::getInstance()->setDesignResolutionSize(1136, 640);
         Director::getInstance()->setFrameSize(1136, 640);
         m_renderer = test::makeHeadlessRenderer(1136, 640, GetParam());
         ASSERT_TRUE(m_renderer);
@@ -220,7 +222,7 @@ TEST_P(RenderSceneTest, DrawsEveryKindOfNodeWhereItBelongs)
     panel->setPosition(300, 250);
     scene->addChild(panel);
 
-    RefPtr<Label> label = Label::createWithTTF("ひらがな・カタカナ・漢字", Label::kDefaultFontFile,
+    RefPtr<Label> label = Label::createWithTTF("ひらがな・カタカナ・漢字", test_support::kFontFile,
                                                44, {}, TextHAlignment::Center);
     ASSERT_TRUE(label);
     label->enableOutline({0, 0, 0, 255}, 3);

@@ -36,7 +36,7 @@ TEST_F(ContentWidgetsTest, TextTakesTheSizeOfItsTextOrOfItsArea)
 
     text->setTextColor({60, 140, 239, 255});
     EXPECT_EQ(text->getTextColor(), (Color4B{60, 140, 239, 255}));
-    EXPECT_EQ(text->getFontName(), Label::kDefaultFontFile);
+    EXPECT_EQ(text->getFontName(), Label::getDefaultFontFile());
 }
 
 TEST_F(ContentWidgetsTest, TextAtlasSwitchesStripsAndKeepsItsTextWithoutOne)

@@ -130,7 +130,7 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheScreenTheFilesAndTheSplash)
     EXPECT_TRUE(dynamic_cast<SplashScene*>(director->getRunningScene()));
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    const ResourcePaths paths = ResourcePaths::locate(options.dataDir);
+    const ResourcePaths paths = ResourcePaths::locate(AppDelegate::kProgramName, options.dataDir);
     std::vector<std::string> expected;
     for (const std::string& path : paths.searchPaths()) {
         expected.push_back(path.back() == '/' ? path : path + "/");

@@ -74,8 +74,12 @@ void AppTest::SetUp()
     ASSERT_TRUE(
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("common/common.plist"));
 
+    // The game's screen, as the launch sets it up in a window of the design size.
+    engine::Director* director = engine::Director::getInstance();
+    director->setDesignResolutionSize(1136, 640);
+    director->setFrameSize(1136, 640);
     m_scene = engine::Scene::create();
-    engine::Director::getInstance()->runWithScene(m_scene);
+    director->runWithScene(m_scene);
 }
 
 void AppTest::useFreshStore()

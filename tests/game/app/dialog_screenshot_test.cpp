@@ -25,6 +25,8 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         DialogFixture::SetUp();
         engine::RendererOptions options;
+        options.widthPixels = 1136;
+        options.heightPixels = 640;
         m_renderer = engine::Renderer::create(options);
         ASSERT_TRUE(m_renderer) << "no headless renderer";
         // A screen under the dialog: the title picture on its pastel backdrop.

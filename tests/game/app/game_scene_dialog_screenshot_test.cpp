@@ -35,7 +35,10 @@ protected:
         engine::FileUtils::getInstance()->setSearchPaths(paths.searchPaths());
         engine::Director::getInstance()->setDesignResolutionSize(1136, 640);
         engine::Director::getInstance()->setFrameSize(1136, 640);
-        m_renderer = engine::Renderer::create(engine::RendererOptions{});
+        engine::RendererOptions options;
+        options.widthPixels = 1136;
+        options.heightPixels = 640;
+        m_renderer = engine::Renderer::create(options);
         ASSERT_TRUE(m_renderer) << "no headless renderer";
     }
 
