@@ -19,8 +19,12 @@ TEST_F(PhysicsTest, DebugDrawingOutlinesTheBoxesOverTheScene)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     RendererOptions options;
+    options.widthPixels = 1136;
+    options.heightPixels = 640;
     std::unique_ptr<Renderer> renderer = Renderer::create(options);
     ASSERT_TRUE(renderer);
+    Director::getInstance()->setDesignResolutionSize(1136, 640);
+    Director::getInstance()->setFrameSize(1136, 640);
     renderer->setClearColor(kClear);
     renderer->setViewFromDirector();
 

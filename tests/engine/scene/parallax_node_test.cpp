@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/action/follow.hpp"
+#include "engine/core/director.hpp"
 #include "tests/engine/scene/scene_test_support.hpp"
 
 namespace engine::test {
@@ -50,6 +51,8 @@ TEST(ParallaxNode, PlacesEachChildAtItsRatioOfTheNodesPosition)
 TEST_F(SceneGraphTest, FollowWithABoundaryMovesParallaxLayersAtTheirRatios)
 {
     const Rect map(0, 0, 4000, 1280);
+    Director::getInstance()->setDesignResolutionSize(1136, 640);
+    Director::getInstance()->setFrameSize(1136, 640);
     for (float zoom : {1.0f, 0.805f}) {
         auto world = Node::create();
         world->setScale(zoom);
