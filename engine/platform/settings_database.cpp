@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,12 +15,14 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <thread>
 
 namespace engine {
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
+constexpr std::chrono::milliseconds kLockPollInterval{20};
 
 // Files SQLite may keep next to the database; they travel with it when it is moved aside, so
 // that a stale journal is never played back into the fresh file.
@@ -82,21 +85,6 @@ std::optional<std::string> moveAside(const std::string& path)
 bool exec(sqlite3* db, const char* sql)
 {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-// Transient conditions leave the file where it is; everything else means the file is unusable.
-bool isTransient(int rc)
-{
-    switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_INTERRUPT:
-        case SQLITE_FULL:
-            return true;
-        default:
-            return false;
-    }
 }
 
 struct Statement {
@@ -201,64 +189,77 @@ SettingsDatabase::~SettingsDatabase()
     close();
 }
 
-SettingsDatabase::Probe SettingsDatabase::tryOpen(const std::string& path, SettingsValues& values)
+SettingsDatabase::ProbeResult SettingsDatabase::failure(int code, const std::string& what)
+{
+    const std::string detail = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
+    closeHandle();
+    switch (code & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return {Probe::Damaged, SettingsProblem::None, what + ": " + detail};
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return {Probe::Unavailable, SettingsProblem::Locked,
+                    what + ": another process is using the file (" + detail + ")"};
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            return {Probe::Unavailable, SettingsProblem::ReadOnly,
+                    what + ": the file or its folder cannot be written (" + detail + ")"};
+        case SQLITE_FULL:
+            return {Probe::Unavailable, SettingsProblem::WriteFailed,
+                    what + ": the disk is full (" + detail + ")"};
+        default:
+            // Permissions, an I/O error, a file SQLite cannot open: nothing says the bytes are
+            // bad, so they are left alone.
+            return {Probe::Unavailable, SettingsProblem::Unreadable, what + ": " + detail};
+    }
+}
+
+SettingsDatabase::ProbeResult SettingsDatabase::tryOpen(const std::string& path,
+                                                        SettingsValues& values, bool readOnly)
 {
     values.clear();
-    bool readOnly = false;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            logProblem(path, "not a regular file");
-            return Probe::Damaged;
-        }
-        if (::access(path.c_str(), R_OK) != 0) {
-            logProblem(path, "not readable");
-            return Probe::Damaged;
-        }
+    const bool exists = pathExists(path);
+    if (exists && !readOnly) {
         readOnly = ::access(path.c_str(), W_OK) != 0;
-    } else if (errno != ENOENT) {
-        logProblem(path, std::string("cannot look at the file: ") + std::strerror(errno));
-        return Probe::Unavailable;
     }
+    if (!exists && readOnly) {
+        return {Probe::Unavailable, SettingsProblem::Unreadable, "there is no file"};
+    }
+    const bool fileReadOnly = readOnly;
 
     const int flags =
         (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
         SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
-    const auto fail = [&](const char* what) {
-        const int code = m_db ? sqlite3_extended_errcode(m_db) : rc;
-        logProblem(path,
-                   std::string(what) + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code)));
-        closeHandle();
-        if (isTransient(code)) {
-            return Probe::Unavailable;
-        }
-        // Nothing to move aside: the folder is the problem, not the file.
-        return pathExists(path) ? Probe::Damaged : Probe::Unavailable;
-    };
     if (rc != SQLITE_OK) {
-        return fail("cannot open");
+        if (!exists) {
+            closeHandle();
+            return {Probe::Unavailable, SettingsProblem::NoFolder,
+                    std::string("cannot create the file: ") + sqlite3_errstr(rc)};
+        }
+        return failure(rc, "cannot open");
     }
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 1);
     if (!readOnly &&
         (!exec(m_db, "PRAGMA journal_mode=DELETE") || !exec(m_db, "PRAGMA synchronous=FULL"))) {
-        return fail("cannot set the journal");
+        return failure(sqlite3_extended_errcode(m_db), "cannot set the journal");
     }
 
     {
         Statement check(m_db, "PRAGMA quick_check");
         if (check.rc != SQLITE_OK) {
-            return fail("cannot check");
+            return failure(check.rc, "cannot check");
         }
         rc = sqlite3_step(check.stmt);
         if (rc != SQLITE_ROW) {
-            return fail("cannot check");
+            return failure(sqlite3_extended_errcode(m_db), "cannot check");
         }
         if (columnText(check.stmt, 0) != "ok") {
-            logProblem(path, "damaged: " + columnText(check.stmt, 0));
+            const std::string verdict = columnText(check.stmt, 0);
             closeHandle();
-            return Probe::Damaged;
+            return {Probe::Damaged, SettingsProblem::None, "fails its integrity check: " + verdict};
         }
     }
 
@@ -266,31 +267,31 @@ SettingsDatabase::Probe SettingsDatabase::tryOpen(const std::string& path, Setti
     {
         Statement info(m_db, "PRAGMA table_info(settings)");
         if (info.rc != SQLITE_OK) {
-            return fail("cannot read the schema");
+            return failure(info.rc, "cannot read the schema");
         }
         while ((rc = sqlite3_step(info.stmt)) == SQLITE_ROW) {
             columns.insert(columnText(info.stmt, 1));
         }
         if (rc != SQLITE_DONE) {
-            return fail("cannot read the schema");
+            return failure(sqlite3_extended_errcode(m_db), "cannot read the schema");
         }
     }
     if (columns.empty()) {
         if (!readOnly && !exec(m_db,
                                "CREATE TABLE settings("
                                "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)")) {
-            return fail("cannot create the table");
+            return failure(sqlite3_extended_errcode(m_db), "cannot create the table");
         }
     } else if (columns != std::set<std::string>{"key", "type", "value"}) {
-        logProblem(path, "the settings table has another layout");
+        // A database, but not one of ours: nothing in it can be read as settings.
         closeHandle();
-        return Probe::Damaged;
+        return {Probe::Damaged, SettingsProblem::None, "the settings table has another layout"};
     }
 
     if (!columns.empty()) {
         Statement rows(m_db, "SELECT key, type, value FROM settings");
         if (rows.rc != SQLITE_OK) {
-            return fail("cannot read");
+            return failure(rows.rc, "cannot read");
         }
         while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
             if (auto value = decode(rows.stmt)) {
@@ -299,58 +300,162 @@ SettingsDatabase::Probe SettingsDatabase::tryOpen(const std::string& path, Setti
         }
         if (rc != SQLITE_DONE) {
             values.clear();
-            return fail("cannot read");
+            return failure(sqlite3_extended_errcode(m_db), "cannot read");
         }
     }
 
     if (readOnly) {
-        logProblem(path, "not writable");
         closeHandle();
-        return Probe::ReadOnly;
+        return {fileReadOnly ? Probe::ReadOnly : Probe::Unavailable, SettingsProblem::ReadOnly,
+                "the file cannot be written"};
+    }
+    // A folder or a disk that refuses writes shows only when SQLite first writes a page, which
+    // makes it create its journal beside the file. Write one now and roll it back, so that such
+    // a file is known for what it is before the first save meets it.
+    if (!exec(m_db, "BEGIN IMMEDIATE")) {
+        return failure(sqlite3_extended_errcode(m_db), "cannot write");
+    }
+    if (!exec(m_db, "INSERT OR REPLACE INTO settings(key, type, value) VALUES('', 0, NULL)")) {
+        const int code = sqlite3_extended_errcode(m_db);
+        exec(m_db, "ROLLBACK");
+        return failure(code, "cannot write");
+    }
+    if (!exec(m_db, "ROLLBACK")) {
+        return failure(sqlite3_extended_errcode(m_db), "cannot write");
     }
     if (!prepareStatements()) {
-        return fail("cannot prepare");
+        return failure(sqlite3_extended_errcode(m_db), "cannot prepare");
     }
-    return Probe::Ok;
+    return {};
 }
 
-SettingsDatabase::OpenResult SettingsDatabase::open(const std::string& path, SettingsValues& values)
+SettingsDatabase::LockOutcome SettingsDatabase::lock(const std::string& path,
+                                                     std::chrono::milliseconds wait)
+{
+    unlock();
+    // Read access is enough for flock; O_CREAT makes the empty file SQLite would make anyway.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return {LockResult::CannotCreate, errno};
+    }
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            m_lockFd = fd;
+            return {LockResult::Held, 0};
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            ::close(fd);  // a file system without flock: go on unlocked
+            return {LockResult::Held, 0};
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::close(fd);
+            return {LockResult::Busy, EWOULDBLOCK};
+        }
+        std::this_thread::sleep_for(kLockPollInterval);
+    }
+}
+
+void SettingsDatabase::unlock()
+{
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
+}
+
+SettingsDatabase::OpenResult SettingsDatabase::open(const std::string& path, SettingsValues& values,
+                                                    std::chrono::milliseconds lockWait)
 {
     close();
+    values.clear();
     OpenResult result;
+    const auto refuse = [&](SettingsProblem problem, const std::string& reason) {
+        result.problem = problem;
+        result.reason = reason;
+        return result;
+    };
+
     const std::string dir = std::filesystem::path(path).parent_path().string();
     if (!dir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
     }
 
-    const Probe probe = tryOpen(path, values);
-    if (probe == Probe::Ok) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            return refuse(SettingsProblem::Unreadable, "not a regular file; left as it is");
+        }
+        const int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (probe < 0) {
+            return refuse(
+                SettingsProblem::Unreadable,
+                std::string("cannot be read: ") + std::strerror(errno) + "; left as it is");
+        }
+        ::close(probe);
+    } else if (errno != ENOENT) {
+        return refuse(errno == ENOTDIR ? SettingsProblem::NoFolder : SettingsProblem::Unreadable,
+                      std::string("cannot look at the file: ") + std::strerror(errno));
+    }
+
+    const LockOutcome locked = lock(path, lockWait);
+    if (locked.result == LockResult::CannotCreate) {
+        const bool refused =
+            locked.error == EACCES || locked.error == EPERM || locked.error == EROFS;
+        return refuse(refused ? SettingsProblem::ReadOnly : SettingsProblem::NoFolder,
+                      std::string("cannot create the file: ") + std::strerror(locked.error));
+    }
+    if (locked.result == LockResult::Busy) {
+        // Read what the other process has committed, so that this one plays on from it.
+        tryOpen(path, values, true);
+        return refuse(SettingsProblem::Locked, "another process holds the file (waited " +
+                                                   std::to_string(lockWait.count()) +
+                                                   " ms for it)");
+    }
+
+    ProbeResult probe = tryOpen(path, values, false);
+    if (probe.probe == Probe::Ok) {
         result.persistent = true;
         return result;
     }
-    if (probe == Probe::Unavailable) {
-        return result;
+    if (probe.probe == Probe::Unavailable) {
+        unlock();
+        if (probe.problem != SettingsProblem::ReadOnly) {
+            values.clear();  // what was read before the failure may be a part only
+        }
+        return refuse(probe.problem, probe.reason);
     }
 
-    // Damaged or read-only: keep the old file under another name, start a fresh one.
+    // Damaged, or a read-only file in a folder that may be writable: keep the old file under
+    // another name and start a fresh one.
     SettingsValues carried;
-    if (probe == Probe::ReadOnly) {
+    if (probe.probe == Probe::ReadOnly) {
         carried = values;
     }
+    values.clear();
+    unlock();
     result.movedAsideTo = moveAside(path);
     if (!result.movedAsideTo) {
         values = std::move(carried);
-        return result;
+        return refuse(SettingsProblem::ReadOnly, probe.reason + ", and cannot be moved aside");
     }
-    if (tryOpen(path, values) != Probe::Ok) {
+    logProblem(path,
+               probe.reason + "; moved aside as " + *result.movedAsideTo + " and started afresh");
+    if (lock(path, lockWait).result != LockResult::Held) {
         values = std::move(carried);
-        return result;
+        return refuse(SettingsProblem::Locked, "cannot take the fresh file");
+    }
+    probe = tryOpen(path, values, false);
+    if (probe.probe != Probe::Ok) {
+        unlock();
+        values = std::move(carried);
+        return refuse(probe.problem, "the fresh file: " + probe.reason);
     }
     if (!carried.empty()) {
         values = std::move(carried);
         if (!rewriteAll(values) || !commit()) {
-            logProblem(path, "cannot carry the settings over");
+            logProblem(path, "cannot carry the settings over: " + lastError());
         }
     }
     result.persistent = true;
@@ -379,12 +484,22 @@ void SettingsDatabase::closeHandle()
     m_inTransaction = false;
 }
 
-void SettingsDatabase::close()
+bool SettingsDatabase::close()
 {
-    if (m_db) {
-        commit();
-    }
+    const bool committed = !m_db || commit();
     closeHandle();
+    unlock();
+    return committed;
+}
+
+std::string SettingsDatabase::lastError() const
+{
+    return m_lastError;
+}
+
+void SettingsDatabase::noteError()
+{
+    m_lastError = m_db ? sqlite3_errmsg(m_db) : "the file is closed";
 }
 
 bool SettingsDatabase::begin()
@@ -395,6 +510,9 @@ bool SettingsDatabase::begin()
     if (!m_inTransaction) {
         // IMMEDIATE takes the write lock now, so a later statement cannot fail for want of it.
         m_inTransaction = exec(m_db, "BEGIN IMMEDIATE");
+        if (!m_inTransaction) {
+            noteError();
+        }
     }
     return m_inTransaction;
 }
@@ -409,6 +527,9 @@ bool SettingsDatabase::put(const std::string& key, const SettingsValue& value)
     const bool ok = bindKey(m_put, key) &&
                     sqlite3_bind_int(m_put, 2, static_cast<int>(value.index()) + 1) == SQLITE_OK &&
                     bindValue(m_put, 3, value) && sqlite3_step(m_put) == SQLITE_DONE;
+    if (!ok) {
+        noteError();
+    }
     sqlite3_reset(m_put);
     if (!ok) {
         m_inTransaction = !sqlite3_get_autocommit(m_db);
@@ -423,6 +544,9 @@ bool SettingsDatabase::remove(const std::string& key)
     }
     sqlite3_reset(m_remove);
     const bool ok = bindKey(m_remove, key) && sqlite3_step(m_remove) == SQLITE_DONE;
+    if (!ok) {
+        noteError();
+    }
     sqlite3_reset(m_remove);
     if (!ok) {
         m_inTransaction = !sqlite3_get_autocommit(m_db);
@@ -433,6 +557,7 @@ bool SettingsDatabase::remove(const std::string& key)
 bool SettingsDatabase::rewriteAll(const SettingsValues& values)
 {
     if (!begin() || !exec(m_db, "DELETE FROM settings")) {
+        noteError();
         if (m_db) {
             m_inTransaction = !sqlite3_get_autocommit(m_db);
         }
@@ -455,6 +580,7 @@ bool SettingsDatabase::commit()
         m_inTransaction = false;
         return true;
     }
+    noteError();
     // A busy commit keeps its transaction for the next try; any other failure abandons it, and
     // the caller writes everything again from memory.
     if (!sqlite3_get_autocommit(m_db) && (sqlite3_errcode(m_db) & 0xff) != SQLITE_BUSY) {

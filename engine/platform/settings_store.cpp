@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -30,6 +31,9 @@ struct SharedSettings {
     bool needsRewrite = false;  // a write failed; the next commit writes every value again
     std::optional<std::string> recoveredFrom;
     std::chrono::milliseconds autoCommitDelay = SettingsStore::kDefaultAutoCommitDelay;
+    std::chrono::milliseconds lockWait = SettingsDatabase::kDefaultLockWait;
+    SettingsProblem problem = SettingsProblem::None;
+    std::string reason;
 
     std::thread committer;
     std::condition_variable wake;
@@ -44,6 +48,11 @@ SharedSettings& shared()
     return *settings;
 }
 
+void say(const SharedSettings& s, const std::string& what)
+{
+    std::fprintf(stderr, "[settings] %s: %s\n", s.path.c_str(), what.c_str());
+}
+
 bool commitLocked(SharedSettings& s)
 {
     if (!s.database.isOpen()) {
@@ -55,6 +64,16 @@ bool commitLocked(SharedSettings& s)
     }
     ok = ok && s.database.commit();
     s.needsRewrite = !ok;
+    if (ok && s.problem == SettingsProblem::WriteFailed) {
+        s.problem = SettingsProblem::None;
+        s.reason.clear();
+        say(s, "saving works again");
+    } else if (!ok && s.problem == SettingsProblem::None) {
+        // Said once, not at every retry.
+        s.problem = SettingsProblem::WriteFailed;
+        s.reason = "cannot save: " + s.database.lastError();
+        say(s, s.reason + "; the settings are kept in memory and saving is tried again");
+    }
     if (ok) {
         s.commitArmed = false;
     } else {
@@ -108,6 +127,8 @@ void closeLocked(SharedSettings& s)
     s.opened = false;
     s.needsRewrite = false;
     s.commitArmed = false;
+    s.problem = SettingsProblem::None;
+    s.reason.clear();
 }
 
 void closeAtExit()
@@ -129,8 +150,14 @@ bool openLocked(SharedSettings& s, const std::string& path)
     s.opened = true;
     s.needsRewrite = false;
     s.commitArmed = false;
-    const auto result = s.database.open(path, s.values);
+    const auto result = s.database.open(path, s.values, s.lockWait);
     s.recoveredFrom = result.movedAsideTo;
+    s.problem = result.problem;
+    s.reason = result.reason;
+    if (!result.persistent) {
+        say(s, result.reason +
+                   "; nothing will be saved: the settings are kept in memory until the end");
+    }
     if (result.persistent && !s.committer.joinable()) {
         s.committer = std::thread(committerLoop);
     }
@@ -307,6 +334,21 @@ void SettingsStore::resetInstanceForTests()
     s.recoveredFrom.reset();
     s.exiting = false;
     s.autoCommitDelay = kDefaultAutoCommitDelay;
+    s.lockWait = SettingsDatabase::kDefaultLockWait;
+}
+
+SettingsStore::Status SettingsStore::getStatus()
+{
+    std::lock_guard lock(g_mutex);
+    SharedSettings& s = openedLocked();
+    return Status{s.database.isOpen(), s.problem,
+                  s.reason.empty() ? std::string() : s.path + ": " + s.reason};
+}
+
+void SettingsStore::setLockWait(std::chrono::milliseconds wait)
+{
+    std::lock_guard lock(g_mutex);
+    shared().lockWait = wait;
 }
 
 std::string SettingsStore::getFilePath()

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/settings_database.hpp"
+
 namespace engine {
 
 // The engine's persistent preferences: typed values under text keys, kept in one SQLite file.
@@ -23,9 +25,17 @@ namespace engine {
 // the middle of a transaction loses that transaction only, never the file.
 //
 // The file: "settings.sqlite" in FileUtils' writable path unless open() chose another, opened on
-// the first access. A damaged or unusable file never stops the game: it is moved aside (renamed
-// "<file>.broken-<YYYYmmdd-HHMMSS>"), a fresh file is created, and the reads give their defaults.
-// If not even a fresh file can be made the store still works, from memory only.
+// the first access. No file stops the game:
+// - A damaged file (SQLite says it is not a database, or it fails its integrity check) is moved
+//   aside (renamed "<file>.broken-<YYYYmmdd-HHMMSS>"), a fresh file is created, and the reads
+//   give their defaults.
+// - A file that cannot be used for any other reason is left exactly as it is and the store works
+//   from memory only, with what could be read: a file that cannot be read (permissions, an I/O
+//   error), a folder or a disk that refuses writes, another process holding the file (it is
+//   waited for 2 s), no folder at all.
+// The store then says so once on stderr, and getStatus() tells why. A commit that fails later (a
+// full disk) is said once too, shows in getStatus() and in flush()'s result, and is tried again
+// at every later commit with every value.
 //
 // Reading a key that holds another type converts where the meaning is plain and otherwise
 // gives the default:
@@ -54,6 +64,19 @@ public:
     // Closes the current file (committing it) and opens `path` instead, recovering a damaged
     // file as described above. True when a file backs the store afterwards.
     static bool open(const std::string& path);
+
+    // Whether the values reach a file, and if not, why.
+    struct Status {
+        bool persistent = false;  // a file backs the store
+        // Why no file backs the store; while one does, WriteFailed when its last commit failed.
+        SettingsProblem problem = SettingsProblem::None;
+        std::string reason;  // readable, naming the file; empty when all is well
+    };
+    // Opens the default file first when nothing is open yet, like every access.
+    static Status getStatus();
+    // How long an open waits for another process to let go of the file (2 s by default); the
+    // default comes back with resetInstanceForTests().
+    static void setLockWait(std::chrono::milliseconds wait);
     // Commits and closes; the next access opens the default file again.
     static void close();
     // Closes, forgets every value and the chosen file, and restores the default commit delay.
@@ -91,7 +114,8 @@ public:
     virtual void setDataForKey(const std::string& key, const std::vector<uint8_t>& value);
 
     // Commits every write so far to disk. False when the store works from memory only or the
-    // commit failed (the values stay in memory and the next commit writes them all again).
+    // commit failed (the values stay in memory and the next commit writes them all again; the
+    // failure shows in getStatus()).
     virtual bool flush();
     virtual void deleteValueForKey(const std::string& key);
 

@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <thread>
 
 #include "engine/platform/file_utils.hpp"
@@ -27,6 +29,8 @@ using engine::SettingsValue;
 using engine::testing::readFile;
 using engine::testing::TempDir;
 using Bytes = std::vector<uint8_t>;
+
+constexpr uid_t kNobody = 65534;
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -489,10 +493,14 @@ void makeSqliteFile(const std::string& path, const char* sql)
 
 // Permissions do not bind root: as root, `body` runs in a forked child that has dropped to an
 // unprivileged user (its failures are reported by the child and fail the test here); otherwise it
-// runs in place.
-void asUnprivileged(const TempDir& dir, const std::function<void()>& body)
+// runs in place. Every entry of `dir` is first opened to everyone (the child must reach them),
+// then `asOwner` runs with the test's own rights, to take permissions away again.
+void asUnprivileged(
+    const TempDir& dir, const std::function<void()>& body,
+    const std::function<void()>& asOwner = [] {})
 {
     if (::geteuid() != 0) {
+        asOwner();
         body();
         return;
     }
@@ -502,11 +510,11 @@ void asUnprivileged(const TempDir& dir, const std::function<void()>& body)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path(), ec)) {
         std::filesystem::permissions(entry.path(), std::filesystem::perms::all, ec);
     }
+    asOwner();
     std::fflush(stdout);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        constexpr uid_t kNobody = 65534;
         if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
             ::_exit(3);
         }
@@ -520,13 +528,44 @@ void asUnprivileged(const TempDir& dir, const std::function<void()>& body)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged run failed (see its output above)";
 }
 
-TEST_F(SettingsStoreTest, UnusableFilesAreMovedAsideAndTheStoreStartsFresh)
+// Gives a folder to the unprivileged user of asUnprivileged, so that it may change its mode.
+void giveToTheUnprivileged(const std::string& folder)
+{
+    if (::geteuid() == 0) {
+        EXPECT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    }
+}
+
+// Every entry under a folder with its mode, size and a hash of its bytes, read with the test's own
+// rights: two equal snapshots show that nothing was touched.
+std::map<std::string, std::string> snapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> entries;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
+        const auto mode = entry.symlink_status(ec).permissions();
+        std::string state = "mode " + std::to_string(static_cast<int>(mode));
+        if (entry.is_regular_file(ec)) {
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_read,
+                                         std::filesystem::perm_options::add, ec);
+            const std::string bytes = readFile(entry.path());
+            std::filesystem::permissions(entry.path(), mode, ec);
+            state += ", " + std::to_string(bytes.size()) + " bytes, hash " +
+                     std::to_string(std::hash<std::string>{}(bytes));
+        }
+        entries[entry.path().string()] = state;
+    }
+    return entries;
+}
+
+// Only what SQLite calls damage is moved aside: not a database, a failed integrity check, or a
+// settings table that is not ours.
+TEST_F(SettingsStoreTest, DamagedFilesAreMovedAsideAndTheStoreStartsFresh)
 {
     const struct {
         const char* name;
         std::function<void(const std::string&)> damage;
         bool movedAside;
-        bool unprivileged;  // permissions must bind
     } cases[] = {
         {"garbage bytes",
          [](const std::string& p) {
@@ -537,93 +576,201 @@ TEST_F(SettingsStoreTest, UnusableFilesAreMovedAsideAndTheStoreStartsFresh)
              std::filesystem::create_directories(std::filesystem::path(p).parent_path());
              FileUtils::getInstance()->writeStringToFile(junk, p);
          },
-         true, false},
+         true},
         {"a text file",
          [](const std::string& p) { FileUtils::getInstance()->writeStringToFile("volume=3\n", p); },
-         true, false},
+         true},
         {"a truncated database",
          [](const std::string& p) {
              makeValidFile(p);
              std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2);
          },
-         true, false},
+         true},
         {"a page overwritten in the middle",
          [](const std::string& p) {
              makeValidFile(p);
              overwrite(p, off_t{10} * 4096, std::string(4096, '\xaa'));
          },
-         true, false},
+         true},
         {"a damaged header",
          [](const std::string& p) {
              makeValidFile(p);
              overwrite(p, 0, "SQLite format 2");
          },
-         true, false},
-        {"a directory",
-         [](const std::string& p) { std::filesystem::create_directories(p + "/inside"); }, true,
-         false},
+         true},
         {"a settings table of another layout",
          [](const std::string& p) {
              std::filesystem::create_directories(std::filesystem::path(p).parent_path());
              makeSqliteFile(p, "CREATE TABLE settings(name TEXT, payload BLOB)");
          },
-         true, false},
-        {"an unreadable file",
-         [](const std::string& p) {
-             makeValidFile(p);
-             ::chmod(p.c_str(), 0);
-         },
-         true, true},
+         true},
         // Not damage: SQLite treats an empty file as an empty database.
         {"an empty file",
-         [](const std::string& p) { FileUtils::getInstance()->writeStringToFile("", p); }, false,
-         false},
+         [](const std::string& p) { FileUtils::getInstance()->writeStringToFile("", p); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto run = [&] {
-            SettingsStore::resetInstanceForTests();
-            std::filesystem::remove_all(dir / "prefs");
-            c.damage(path);
-            const bool wasDirectory = std::filesystem::is_directory(path);
-            std::string original;
-            if (!wasDirectory) {
-                // Looked at with permission, then put back as the damage left it.
-                const auto mode = std::filesystem::status(path).permissions();
-                std::filesystem::permissions(path, std::filesystem::perms::owner_read,
-                                             std::filesystem::perm_options::add);
-                original = readFile(path);
-                std::filesystem::permissions(path, mode);
-            }
+        SettingsStore::resetInstanceForTests();
+        std::filesystem::remove_all(dir / "prefs");
+        c.damage(path);
+        const std::string original = readFile(path);
 
-            EXPECT_TRUE(SettingsStore::open(path));
-            EXPECT_TRUE(SettingsStore::isPersistent());
-            EXPECT_FALSE(store().hasKey("key1"));
-            EXPECT_EQ(store().getIntegerForKey("key1", -3), -3);
-            const auto moved = SettingsStore::getRecoveredFilePath();
-            ASSERT_EQ(moved.has_value(), c.movedAside);
-            if (moved) {
-                EXPECT_EQ(moved->rfind(path + ".broken-", 0), 0u) << *moved;
-                EXPECT_EQ(std::filesystem::is_directory(*moved), wasDirectory);
-                if (!wasDirectory) {
-                    ::chmod(moved->c_str(), 0600);
-                    EXPECT_EQ(readFile(*moved), original) << "the old bytes are kept";
-                }
-            }
-
-            store().setIntegerForKey("after", 5);
-            ASSERT_TRUE(store().flush());
-            restart();
-            EXPECT_EQ(SettingsStore::getRecoveredFilePath(), std::nullopt)
-                << "the fresh file is sound";
-            EXPECT_EQ(store().getIntegerForKey("after"), 5);
-        };
-        if (c.unprivileged) {
-            asUnprivileged(dir, run);
-        } else {
-            run();
+        EXPECT_TRUE(SettingsStore::open(path));
+        EXPECT_TRUE(SettingsStore::isPersistent());
+        EXPECT_EQ(SettingsStore::getStatus().problem, engine::SettingsProblem::None);
+        EXPECT_FALSE(store().hasKey("key1"));
+        EXPECT_EQ(store().getIntegerForKey("key1", -3), -3);
+        const auto moved = SettingsStore::getRecoveredFilePath();
+        ASSERT_EQ(moved.has_value(), c.movedAside);
+        if (moved) {
+            EXPECT_EQ(moved->rfind(path + ".broken-", 0), 0u) << *moved;
+            EXPECT_EQ(readFile(*moved), original) << "the old bytes are kept";
         }
+
+        store().setIntegerForKey("after", 5);
+        ASSERT_TRUE(store().flush());
+        restart();
+        EXPECT_EQ(SettingsStore::getRecoveredFilePath(), std::nullopt) << "the fresh file is sound";
+        EXPECT_EQ(store().getIntegerForKey("after"), 5);
     }
+}
+
+// A file that cannot be used for any reason other than damage is left exactly as it is: the
+// store says once why, plays on from memory with what it could read, and saves nothing.
+TEST_F(SettingsStoreTest, AFileThatCannotBeUsedIsLeftAloneAndTheStorePlaysFromMemory)
+{
+    using engine::SettingsProblem;
+    const std::string prefs = dir / "prefs";
+    const struct {
+        const char* name;
+        std::function<void()> prepare;  // runs with full permissions
+        std::function<void()> refuse;   // runs as the user whose permissions must bind
+        SettingsProblem problem;
+        bool readsTheValues;  // the store starts with the values in the file
+    } cases[] = {
+        {"a file that cannot be read", [&] { makeValidFile(path); },
+         [&] { ::chmod(path.c_str(), 0); }, SettingsProblem::Unreadable, false},
+        {"a folder where the file should be",
+         [&] { std::filesystem::create_directories(path + "/inside"); }, [] {},
+         SettingsProblem::Unreadable, false},
+        {"a read-only folder", [&] { makeValidFile(path); }, [&] { ::chmod(prefs.c_str(), 0555); },
+         SettingsProblem::ReadOnly, true},
+        {"a read-only folder without a file yet",
+         [&] { std::filesystem::create_directories(prefs); }, [&] { ::chmod(prefs.c_str(), 0555); },
+         SettingsProblem::ReadOnly, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsStore::resetInstanceForTests();
+        std::filesystem::remove_all(prefs);
+        c.prepare();
+        std::map<std::string, std::string> before;
+        asUnprivileged(
+            dir,
+            [&] {
+                ::testing::internal::CaptureStderr();
+                EXPECT_FALSE(SettingsStore::open(path));
+                const SettingsStore::Status status = SettingsStore::getStatus();
+                EXPECT_FALSE(status.persistent);
+                EXPECT_EQ(status.problem, c.problem) << status.reason;
+                EXPECT_EQ(status.reason.rfind(path + ": ", 0), 0u) << status.reason;
+                EXPECT_EQ(SettingsStore::getRecoveredFilePath(), std::nullopt);
+                EXPECT_EQ(store().getStringForKey("key1").size(), c.readsTheValues ? 1000u : 0u);
+
+                // Playing on: the values live in memory, and saving fails without another word.
+                store().setIntegerForKey("progress", 12);
+                EXPECT_EQ(store().getIntegerForKey("progress"), 12);
+                EXPECT_FALSE(store().flush());
+                store().setDataForKey("blob", Bytes{1, 2});
+                EXPECT_FALSE(store().flush());
+                SettingsStore::close();
+                const std::string said = ::testing::internal::GetCapturedStderr();
+                EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+                EXPECT_NE(said.find(path), std::string::npos) << said;
+                EXPECT_NE(said.find("nothing will be saved"), std::string::npos) << said;
+            },
+            [&] {
+                c.refuse();
+                before = snapshot(dir.path());
+            });
+        EXPECT_EQ(snapshot(dir.path()), before) << "the folder was changed";
+        std::filesystem::permissions(prefs, std::filesystem::perms::owner_all);
+    }
+}
+
+// A disk that starts refusing during play: the failed commit shows in flush() and the status,
+// is said once, and every value written meanwhile reaches the file once the disk takes it again.
+TEST_F(SettingsStoreTest, AFailedCommitIsReportedAndMadeGoodLater)
+{
+    SettingsStore::resetInstanceForTests();
+    std::filesystem::create_directories(dir / "prefs");
+    asUnprivileged(
+        dir,
+        [&] {
+            const std::string prefs = dir / "prefs";
+            ASSERT_TRUE(SettingsStore::open(path));
+            store().setIntegerForKey("before", 1);
+            ASSERT_TRUE(store().flush());
+
+            ::chmod(prefs.c_str(), 0555);  // the journal can no longer be made
+            ::testing::internal::CaptureStderr();
+            store().setIntegerForKey("during", 2);
+            EXPECT_FALSE(store().flush());
+            const SettingsStore::Status failed = SettingsStore::getStatus();
+            EXPECT_TRUE(failed.persistent);
+            EXPECT_EQ(failed.problem, engine::SettingsProblem::WriteFailed);
+            EXPECT_NE(failed.reason.find("cannot save"), std::string::npos) << failed.reason;
+            store().setIntegerForKey("still", 3);
+            EXPECT_FALSE(store().flush());
+
+            ::chmod(prefs.c_str(), 0755);
+            EXPECT_TRUE(store().flush());
+            EXPECT_EQ(SettingsStore::getStatus().problem, engine::SettingsProblem::None);
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2)
+                << said;  // failed; works again
+
+            restart();
+            EXPECT_EQ(store().getIntegerForKey("before"), 1);
+            EXPECT_EQ(store().getIntegerForKey("during"), 2);
+            EXPECT_EQ(store().getIntegerForKey("still"), 3);
+        },
+        [&] { giveToTheUnprivileged(dir / "prefs"); });
+}
+
+// One process at a time: a second one waits for the lock, then plays from memory with what the
+// first had committed, and writes nothing. The other process here is a second database object:
+// the lock is per open file, so it meets exactly what another program would.
+TEST_F(SettingsStoreTest, ASecondProcessWaitsForTheLockThenPlaysFromMemory)
+{
+    makeValidFile(path);
+    engine::SettingsDatabase first;
+    engine::SettingsValues firstValues;
+    ASSERT_TRUE(first.open(path, firstValues).persistent);
+    ASSERT_TRUE(first.put("from-first", SettingsValue(std::in_place_type<int>, 7)));
+    ASSERT_TRUE(first.commit());
+    const auto before = snapshot(dir.path());
+
+    SettingsStore::setLockWait(std::chrono::milliseconds(50));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(SettingsStore::open(path));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("another process"), std::string::npos) << said;
+    const SettingsStore::Status status = SettingsStore::getStatus();
+    EXPECT_FALSE(status.persistent);
+    EXPECT_EQ(status.problem, engine::SettingsProblem::Locked) << status.reason;
+    EXPECT_EQ(store().getIntegerForKey("from-first"), 7);
+    EXPECT_EQ(store().getStringForKey("key1"), std::string(1000, 'b'));
+    store().setIntegerForKey("from-second", 8);
+    EXPECT_FALSE(store().flush());
+    SettingsStore::close();
+    EXPECT_EQ(snapshot(dir.path()), before);
+
+    // Once the first lets go, the file is there for the next one, unharmed.
+    first.close();
+    ASSERT_TRUE(SettingsStore::open(path));
+    EXPECT_EQ(store().getIntegerForKey("from-first"), 7);
+    EXPECT_FALSE(store().hasKey("from-second"));
 }
 
 TEST_F(SettingsStoreTest, RepeatedRecoveriesKeepEveryOldFile)
@@ -669,6 +816,7 @@ TEST_F(SettingsStoreTest, WithNoUsableFolderTheStoreWorksFromMemory)
     const std::string impossible = dir / "blocker/settings.sqlite";
     EXPECT_FALSE(SettingsStore::open(impossible));
     EXPECT_FALSE(SettingsStore::isPersistent());
+    EXPECT_EQ(SettingsStore::getStatus().problem, engine::SettingsProblem::NoFolder);
     store().setIntegerForKey("k", 4);
     store().setDataForKey("b", Bytes{1});
     EXPECT_EQ(store().getIntegerForKey("k"), 4);
