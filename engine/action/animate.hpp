@@ -12,7 +12,7 @@ class Sprite;
 // other action (nothing changes on the frame the action is run).
 class Animate : public ActionInterval {
 public:
-    static RefPtr<Animate> create(RefPtr<Animation> animation);
+    [[nodiscard]] static RefPtr<Animate> create(RefPtr<Animation> animation);
 
     RefPtr<Action> clone() const override;
     void startWithTarget(Node* target) override;

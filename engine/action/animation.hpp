@@ -16,11 +16,11 @@ namespace engine {
 // the end of every loop.
 class Animation : public Ref {
 public:
-    static RefPtr<Animation> create(std::vector<RefPtr<SpriteFrame>> frames, float delayPerUnit,
-                                    unsigned loops = 1);
+    [[nodiscard]] static RefPtr<Animation> create(std::vector<RefPtr<SpriteFrame>> frames,
+                                                  float delayPerUnit, unsigned loops = 1);
     // Frames by name from SpriteFrameCache; null when a name is unknown.
-    static RefPtr<Animation> createWithSpriteFrameNames(const std::vector<std::string>& names,
-                                                        float delayPerUnit, unsigned loops = 1);
+    [[nodiscard]] static RefPtr<Animation> createWithSpriteFrameNames(
+        const std::vector<std::string>& names, float delayPerUnit, unsigned loops = 1);
 
     void addSpriteFrame(RefPtr<SpriteFrame> frame);
     // False (and nothing added) when SpriteFrameCache has no frame of that name.

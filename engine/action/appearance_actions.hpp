@@ -11,7 +11,7 @@ namespace engine {
 // when the action starts, rounding each step to the nearest level.
 class FadeTo : public ActionInterval {
 public:
-    static RefPtr<FadeTo> create(float duration, uint8_t opacity);
+    [[nodiscard]] static RefPtr<FadeTo> create(float duration, uint8_t opacity);
     RefPtr<Action> clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -25,7 +25,7 @@ protected:
 // Fades to opaque.
 class FadeIn : public FadeTo {
 public:
-    static RefPtr<FadeIn> create(float duration);
+    [[nodiscard]] static RefPtr<FadeIn> create(float duration);
     RefPtr<Action> clone() const override;
 
 private:
@@ -35,7 +35,7 @@ private:
 // Fades to clear.
 class FadeOut : public FadeTo {
 public:
-    static RefPtr<FadeOut> create(float duration);
+    [[nodiscard]] static RefPtr<FadeOut> create(float duration);
     RefPtr<Action> clone() const override;
 
 private:
@@ -45,8 +45,8 @@ private:
 // Changes the target's own colour to `color`, channel by channel.
 class TintTo : public ActionInterval {
 public:
-    static RefPtr<TintTo> create(float duration, Color3B color);
-    static RefPtr<TintTo> create(float duration, uint8_t r, uint8_t g, uint8_t b);
+    [[nodiscard]] static RefPtr<TintTo> create(float duration, Color3B color);
+    [[nodiscard]] static RefPtr<TintTo> create(float duration, uint8_t r, uint8_t g, uint8_t b);
     RefPtr<Action> clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;

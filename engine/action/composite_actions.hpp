@@ -23,11 +23,11 @@ class Sequence : public ActionInterval {
 public:
     template <typename... A>
     requires FiniteTimeActionArgs<A...>
-    static RefPtr<Sequence> create(A&&... actions)
+    [[nodiscard]] static RefPtr<Sequence> create(A&&... actions)
     {
         return create(FiniteTimeActions{RefPtr<FiniteTimeAction>(std::forward<A>(actions))...});
     }
-    static RefPtr<Sequence> create(FiniteTimeActions actions);
+    [[nodiscard]] static RefPtr<Sequence> create(FiniteTimeActions actions);
 
     RefPtr<Action> clone() const override;
     void startWithTarget(Node* target) override;
@@ -52,11 +52,11 @@ class Spawn : public ActionInterval {
 public:
     template <typename... A>
     requires FiniteTimeActionArgs<A...>
-    static RefPtr<Spawn> create(A&&... actions)
+    [[nodiscard]] static RefPtr<Spawn> create(A&&... actions)
     {
         return create(FiniteTimeActions{RefPtr<FiniteTimeAction>(std::forward<A>(actions))...});
     }
-    static RefPtr<Spawn> create(FiniteTimeActions actions);
+    [[nodiscard]] static RefPtr<Spawn> create(FiniteTimeActions actions);
 
     RefPtr<Action> clone() const override;
     void startWithTarget(Node* target) override;
@@ -74,7 +74,7 @@ private:
 // Runs an action `times` times in a row (restarting it each time); duration = times × its own.
 class Repeat : public ActionInterval {
 public:
-    static RefPtr<Repeat> create(RefPtr<FiniteTimeAction> action, unsigned times);
+    [[nodiscard]] static RefPtr<Repeat> create(RefPtr<FiniteTimeAction> action, unsigned times);
 
     RefPtr<Action> clone() const override;
     void startWithTarget(Node* target) override;
@@ -98,7 +98,7 @@ private:
 // once per step rather than endlessly.
 class RepeatForever : public Action {
 public:
-    static RefPtr<RepeatForever> create(RefPtr<FiniteTimeAction> action);
+    [[nodiscard]] static RefPtr<RepeatForever> create(RefPtr<FiniteTimeAction> action);
 
     RefPtr<Action> clone() const override;
     void startWithTarget(Node* target) override;
@@ -117,7 +117,7 @@ private:
 // Waits for its duration (seconds).
 class DelayTime : public ActionInterval {
 public:
-    static RefPtr<DelayTime> create(float seconds);
+    [[nodiscard]] static RefPtr<DelayTime> create(float seconds);
     RefPtr<Action> clone() const override;
 
 private:

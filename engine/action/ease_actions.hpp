@@ -24,7 +24,7 @@ protected:
 // Slow start: t^rate.
 class EaseIn : public ActionEase {
 public:
-    static RefPtr<EaseIn> create(RefPtr<FiniteTimeAction> inner, float rate);
+    [[nodiscard]] static RefPtr<EaseIn> create(RefPtr<FiniteTimeAction> inner, float rate);
     RefPtr<Action> clone() const override;
     float ease(float t) const override;
 
@@ -37,7 +37,7 @@ private:
 // Slow end, the mirror of EaseIn: 1 - (1 - t)^rate.
 class EaseOut : public ActionEase {
 public:
-    static RefPtr<EaseOut> create(RefPtr<FiniteTimeAction> inner, float rate);
+    [[nodiscard]] static RefPtr<EaseOut> create(RefPtr<FiniteTimeAction> inner, float rate);
     RefPtr<Action> clone() const override;
     float ease(float t) const override;
 
@@ -50,7 +50,7 @@ private:
 // Slow start and end: EaseIn over the first half, EaseOut over the second, meeting at 0.5.
 class EaseInOut : public ActionEase {
 public:
-    static RefPtr<EaseInOut> create(RefPtr<FiniteTimeAction> inner, float rate);
+    [[nodiscard]] static RefPtr<EaseInOut> create(RefPtr<FiniteTimeAction> inner, float rate);
     RefPtr<Action> clone() const override;
     float ease(float t) const override;
 
@@ -64,7 +64,7 @@ private:
 // Quarter sine waves: 1 - cos(t·π/2).
 class EaseSineIn : public ActionEase {
 public:
-    static RefPtr<EaseSineIn> create(RefPtr<FiniteTimeAction> inner);
+    [[nodiscard]] static RefPtr<EaseSineIn> create(RefPtr<FiniteTimeAction> inner);
     RefPtr<Action> clone() const override;
     float ease(float t) const override;
 
@@ -75,7 +75,7 @@ private:
 // sin(t·π/2).
 class EaseSineOut : public ActionEase {
 public:
-    static RefPtr<EaseSineOut> create(RefPtr<FiniteTimeAction> inner);
+    [[nodiscard]] static RefPtr<EaseSineOut> create(RefPtr<FiniteTimeAction> inner);
     RefPtr<Action> clone() const override;
     float ease(float t) const override;
 
@@ -86,7 +86,7 @@ private:
 // Half a cosine wave: (1 - cos(t·π)) / 2.
 class EaseSineInOut : public ActionEase {
 public:
-    static RefPtr<EaseSineInOut> create(RefPtr<FiniteTimeAction> inner);
+    [[nodiscard]] static RefPtr<EaseSineInOut> create(RefPtr<FiniteTimeAction> inner);
     RefPtr<Action> clone() const override;
     float ease(float t) const override;
 

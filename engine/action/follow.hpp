@@ -20,8 +20,8 @@ class Follow : public Action {
 public:
     // An empty boundary (zero width and height) means no limit. The visible area is the
     // director's (visible origin and size, in world points) unless `visibleArea` is given.
-    static RefPtr<Follow> create(Node* followed, const Rect& boundary = {},
-                                 std::optional<Rect> visibleArea = std::nullopt);
+    [[nodiscard]] static RefPtr<Follow> create(Node* followed, const Rect& boundary = {},
+                                               std::optional<Rect> visibleArea = std::nullopt);
 
     RefPtr<Action> clone() const override;
     void step(float dt) override;

@@ -10,7 +10,7 @@ namespace engine {
 // Calls a function once, on the step that reaches it.
 class CallFunc : public ActionInstant {
 public:
-    static RefPtr<CallFunc> create(std::function<void()> function);
+    [[nodiscard]] static RefPtr<CallFunc> create(std::function<void()> function);
     RefPtr<Action> clone() const override;
     void update(float t) override;
 
@@ -22,7 +22,7 @@ private:
 // Calls a function with the action's target, once, on the step that reaches it.
 class CallFuncN : public ActionInstant {
 public:
-    static RefPtr<CallFuncN> create(std::function<void(Node*)> function);
+    [[nodiscard]] static RefPtr<CallFuncN> create(std::function<void(Node*)> function);
     RefPtr<Action> clone() const override;
     void update(float t) override;
 
@@ -33,7 +33,7 @@ private:
 
 class Show : public ActionInstant {
 public:
-    static RefPtr<Show> create();
+    [[nodiscard]] static RefPtr<Show> create();
     RefPtr<Action> clone() const override;
     void update(float t) override;
 
@@ -43,7 +43,7 @@ private:
 
 class Hide : public ActionInstant {
 public:
-    static RefPtr<Hide> create();
+    [[nodiscard]] static RefPtr<Hide> create();
     RefPtr<Action> clone() const override;
     void update(float t) override;
 
@@ -53,7 +53,7 @@ private:
 
 class ToggleVisibility : public ActionInstant {
 public:
-    static RefPtr<ToggleVisibility> create();
+    [[nodiscard]] static RefPtr<ToggleVisibility> create();
     RefPtr<Action> clone() const override;
     void update(float t) override;
 
@@ -64,7 +64,7 @@ private:
 // Sets the target's position (design points, in its parent's space).
 class Place : public ActionInstant {
 public:
-    static RefPtr<Place> create(Vec2 position);
+    [[nodiscard]] static RefPtr<Place> create(Vec2 position);
     RefPtr<Action> clone() const override;
     void update(float t) override;
 
@@ -77,7 +77,7 @@ private:
 // stop too. The action manager keeps the node alive until the end of the frame's update.
 class RemoveSelf : public ActionInstant {
 public:
-    static RefPtr<RemoveSelf> create(bool cleanup = true);
+    [[nodiscard]] static RefPtr<RemoveSelf> create(bool cleanup = true);
     RefPtr<Action> clone() const override;
     void update(float t) override;
 

@@ -9,7 +9,7 @@ namespace engine {
 // action moving the same node at the same time adds its own motion rather than being undone.
 class MoveBy : public ActionInterval {
 public:
-    static RefPtr<MoveBy> create(float duration, Vec2 delta);
+    [[nodiscard]] static RefPtr<MoveBy> create(float duration, Vec2 delta);
     RefPtr<Action> clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -26,7 +26,7 @@ protected:
 // starts; it ends exactly on `position` unless another move ran alongside.
 class MoveTo : public MoveBy {
 public:
-    static RefPtr<MoveTo> create(float duration, Vec2 position);
+    [[nodiscard]] static RefPtr<MoveTo> create(float duration, Vec2 position);
     RefPtr<Action> clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -40,8 +40,8 @@ private:
 // Scales the target to the given factors, from its scale when the action starts.
 class ScaleTo : public ActionInterval {
 public:
-    static RefPtr<ScaleTo> create(float duration, float scale);
-    static RefPtr<ScaleTo> create(float duration, float scaleX, float scaleY);
+    [[nodiscard]] static RefPtr<ScaleTo> create(float duration, float scale);
+    [[nodiscard]] static RefPtr<ScaleTo> create(float duration, float scaleX, float scaleY);
     RefPtr<Action> clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -57,8 +57,8 @@ protected:
 // Multiplies the target's scale by the given factors.
 class ScaleBy : public ScaleTo {
 public:
-    static RefPtr<ScaleBy> create(float duration, float factor);
-    static RefPtr<ScaleBy> create(float duration, float factorX, float factorY);
+    [[nodiscard]] static RefPtr<ScaleBy> create(float duration, float factor);
+    [[nodiscard]] static RefPtr<ScaleBy> create(float duration, float factorX, float factorY);
     RefPtr<Action> clone() const override;
     void startWithTarget(Node* target) override;
 
@@ -73,7 +73,7 @@ private:
 // wrapping: from 0 to 1920 it turns five and a third times.
 class RotateTo : public ActionInterval {
 public:
-    static RefPtr<RotateTo> create(float duration, float degrees);
+    [[nodiscard]] static RefPtr<RotateTo> create(float duration, float degrees);
     RefPtr<Action> clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -87,7 +87,7 @@ protected:
 // Turns the target by `degrees` (clockwise).
 class RotateBy : public RotateTo {
 public:
-    static RefPtr<RotateBy> create(float duration, float degrees);
+    [[nodiscard]] static RefPtr<RotateBy> create(float duration, float degrees);
     RefPtr<Action> clone() const override;
     void startWithTarget(Node* target) override;
 

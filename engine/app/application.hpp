@@ -73,7 +73,7 @@ public:
     uint64_t getFrameNumber() const { return m_frameNumber; }
 
 private:
-    bool openWindow();
+    [[nodiscard]] bool openWindow();
     void pollEvents();
     void drawFrame(float dt, bool lastFrame);
     void closeWindow();

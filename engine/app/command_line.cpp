@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 template <typename T>
-bool parseNumber(const std::string& text, T& out)
+[[nodiscard]] bool parseNumber(const std::string& text, T& out)
 {
     if (text.empty()) {
         return false;
@@ -20,7 +20,7 @@ bool parseNumber(const std::string& text, T& out)
     return ec == std::errc() && ptr == end;
 }
 
-bool parseWindowSize(const std::string& text, std::optional<WindowSize>& size)
+[[nodiscard]] bool parseWindowSize(const std::string& text, std::optional<WindowSize>& size)
 {
     const auto x = text.find('x');
     if (x == std::string::npos) {
@@ -48,7 +48,7 @@ std::string fromCurrentDirectory(const std::string& path)
 
 }  // namespace
 
-CommandLineResult parseCommandLine(const std::vector<std::string>& arguments)
+[[nodiscard]] CommandLineResult parseCommandLine(const std::vector<std::string>& arguments)
 {
     CommandLine options;
     for (size_t i = 0; i < arguments.size(); ++i) {

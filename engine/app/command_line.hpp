@@ -40,7 +40,7 @@ struct CommandLineResult {
 
 // Parses argv[1..]. `--no-render` implies `--headless`. The paths of --screenshot, --data-dir,
 // --settings and --script come back absolute, relative ones taken from the current directory.
-CommandLineResult parseCommandLine(const std::vector<std::string>& arguments);
+[[nodiscard]] CommandLineResult parseCommandLine(const std::vector<std::string>& arguments);
 
 // The text of `--help`, with the program's name, data folder and window size.
 std::string commandLineHelp(const AppConfig& config);

@@ -46,7 +46,7 @@ const std::map<std::string_view, CommandForm>& commandForms()
 }
 
 template <typename T>
-bool parseWhole(const std::string& text, T& out)
+[[nodiscard]] bool parseWhole(const std::string& text, T& out)
 {
     const char* begin = text.data();
     const char* end = begin + text.size();
@@ -54,7 +54,7 @@ bool parseWhole(const std::string& text, T& out)
     return !text.empty() && ec == std::errc() && ptr == end;
 }
 
-bool parseCoordinate(const std::string& text, float& out)
+[[nodiscard]] bool parseCoordinate(const std::string& text, float& out)
 {
     return parseWhole(text, out) && std::isfinite(out);
 }

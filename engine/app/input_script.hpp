@@ -72,9 +72,9 @@ public:
     };
 
     // The whole text must be understood; otherwise nothing is run.
-    static InputScriptParseResult parse(const std::string& text);
+    [[nodiscard]] static InputScriptParseResult parse(const std::string& text);
     // Reads a file (by its path as given, not through the search paths) and parses it.
-    static InputScriptParseResult load(const std::string& path);
+    [[nodiscard]] static InputScriptParseResult load(const std::string& path);
 
     // Sorted by frame; commands of one frame keep their order in the text.
     const std::vector<Command>& getCommands() const { return m_commands; }

@@ -30,7 +30,7 @@ public:
     // With wantSound, tries SDL's configured driver first; when that cannot open a device, or
     // without wantSound, switches SDL's audio to the "dummy" driver, which lets the mixer decode
     // while nothing plays. voiceCount mixer channels are allocated.
-    AudioOutput open(bool wantSound, int voiceCount);
+    [[nodiscard]] AudioOutput open(bool wantSound, int voiceCount);
     // Halts every voice and closes the mixer; clips still alive may be freed afterwards.
     void close();
     AudioOutput output() const { return m_output; }
@@ -40,7 +40,7 @@ public:
     // Checks that the file opens for streaming and reads its duration without decoding it; the
     // clip is then a streamed one. A file whose decoder cannot tell its duration is decoded
     // whole instead, so that its time is still known.
-    DecodeResult openStream(const std::string& path) const;
+    [[nodiscard]] DecodeResult openStream(const std::string& path) const;
 
     // Voices exist only when output() is Device; elsewhere startVoice returns -1 and the rest
     // ignore -1. A decoded clip must outlive its voice. There is one stream: starting a
@@ -54,7 +54,7 @@ public:
     int busyVoiceCount() const;
 
 private:
-    bool openMixer();
+    [[nodiscard]] bool openMixer();
     int startStream(const AudioClip& clip, bool loop, float volume);
     void stopStream();
     bool isStreamVoice(int voice) const

@@ -72,7 +72,8 @@ void ensureOpen(Engine& e)
 {
     if (e.device.output() == AudioOutput::Closed) {
         e.instanceLimit = e.maxInstances;
-        e.device.open(e.deviceEnabled, e.instanceLimit);
+        // What it got (a device, silence, or nothing) stays readable through output().
+        static_cast<void>(e.device.open(e.deviceEnabled, e.instanceLimit));
     }
 }
 

@@ -79,7 +79,7 @@ public:
     static void setMaxInstances(int count);
     static int getMaxInstances();
     // Opens the mixer now if it is closed, and tells where sound goes.
-    static AudioOutput open();
+    [[nodiscard]] static AudioOutput open();
     static AudioOutput getOutput();
     // The SDL audio driver in use ("alsa", "pulseaudio", "dummy", ...), "" while closed.
     static std::string getDriverName();

@@ -474,8 +474,9 @@ std::optional<JsonValue> Parser::run()
 
 }  // namespace
 
-std::optional<JsonValue> parseJson(std::string_view text, const JsonParseOptions& options,
-                                   std::string* error)
+[[nodiscard]] std::optional<JsonValue> parseJson(std::string_view text,
+                                                 const JsonParseOptions& options,
+                                                 std::string* error)
 {
     Parser parser(text, options);
     std::optional<JsonValue> value = parser.run();

@@ -25,7 +25,8 @@ struct JsonParseOptions {
 // UTF-16 surrogates in escapes, and nesting past the limit. Texts are not checked for UTF-8.
 // On failure gives nullopt and, in `error`, "not JSON: line L, column C: what" (columns count
 // bytes from 1).
-std::optional<JsonValue> parseJson(std::string_view text, const JsonParseOptions& options = {},
-                                   std::string* error = nullptr);
+[[nodiscard]] std::optional<JsonValue> parseJson(std::string_view text,
+                                                 const JsonParseOptions& options = {},
+                                                 std::string* error = nullptr);
 
 }  // namespace engine

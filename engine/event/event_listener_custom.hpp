@@ -14,8 +14,9 @@ class EventListenerCustom : public EventListener {
 public:
     using Callback = std::function<void(EventCustom*)>;
 
-    static RefPtr<EventListenerCustom> create(const std::string& eventName, Callback callback);
-    bool init(const std::string& eventName, Callback callback);
+    [[nodiscard]] static RefPtr<EventListenerCustom> create(const std::string& eventName,
+                                                            Callback callback);
+    [[nodiscard]] bool init(const std::string& eventName, Callback callback);
 
     const std::string& getEventName() const { return m_eventName; }
     RefPtr<EventListener> clone() const override;

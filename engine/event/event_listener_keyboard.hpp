@@ -14,7 +14,7 @@ class EventListenerKeyboard : public EventListener {
 public:
     using Callback = std::function<void(KeyCode, Event*)>;
 
-    static RefPtr<EventListenerKeyboard> create();
+    [[nodiscard]] static RefPtr<EventListenerKeyboard> create();
     bool init() { return true; }
 
     RefPtr<EventListener> clone() const override;

@@ -17,7 +17,7 @@ public:
     using BeganCallback = std::function<bool(Touch*, Event*)>;
     using Callback = std::function<void(Touch*, Event*)>;
 
-    static RefPtr<EventListenerTouchOneByOne> create();
+    [[nodiscard]] static RefPtr<EventListenerTouchOneByOne> create();
     bool init() { return true; }
 
     void setSwallowTouches(bool swallow) { m_swallowTouches = swallow; }

@@ -29,20 +29,22 @@ public:
     static std::string resolvePath(const std::string& name);
 
     // The checked document of a layout file, or null.
-    static std::shared_ptr<const LayoutDocument> loadDocument(const std::string& name);
+    [[nodiscard]] static std::shared_ptr<const LayoutDocument> loadDocument(
+        const std::string& name);
     // A new node tree of the file's root, or null.
-    static RefPtr<Node> createNode(const std::string& name);
+    [[nodiscard]] static RefPtr<Node> createNode(const std::string& name);
     // A new, unbound timeline of the file (see LayoutDocument::findTimeline for an empty
     // name): null when the file cannot be read or has no timeline of that name; a file with no
     // timelines at all gives an empty one (nothing to animate) for an empty name.
-    static RefPtr<Timeline> createTimeline(const std::string& name,
-                                           const std::string& timelineName = {});
+    [[nodiscard]] static RefPtr<Timeline> createTimeline(const std::string& name,
+                                                         const std::string& timelineName = {});
 
     // The same from the text of a layout (tests, tools).
-    static RefPtr<Node> createNodeFromString(const std::string& json, std::string* error = nullptr);
-    static RefPtr<Timeline> createTimelineFromString(const std::string& json,
-                                                     const std::string& timelineName = {},
-                                                     std::string* error = nullptr);
+    [[nodiscard]] static RefPtr<Node> createNodeFromString(const std::string& json,
+                                                           std::string* error = nullptr);
+    [[nodiscard]] static RefPtr<Timeline> createTimelineFromString(
+        const std::string& json, const std::string& timelineName = {},
+        std::string* error = nullptr);
 
     // A new tree from a checked node description.
     static RefPtr<Node> buildNode(const LayoutNodeDescription& desc);

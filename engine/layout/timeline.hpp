@@ -37,7 +37,7 @@ class Node;
 // until it is stopped or its target is cleaned up, and can be played again at any time.
 class Timeline : public Action {
 public:
-    static RefPtr<Timeline> create(std::shared_ptr<const TimelineData> data);
+    [[nodiscard]] static RefPtr<Timeline> create(std::shared_ptr<const TimelineData> data);
 
     RefPtr<Action> clone() const override;
     void startWithTarget(Node* target) override;

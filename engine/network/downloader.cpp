@@ -78,7 +78,7 @@ std::string describeErrno(const char* what, const std::string& path, int error)
     return std::string(what) + " " + path + ": " + std::strerror(error);
 }
 
-bool writeAll(int fd, const char* data, size_t size)
+[[nodiscard]] bool writeAll(int fd, const char* data, size_t size)
 {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);

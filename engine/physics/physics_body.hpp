@@ -120,7 +120,7 @@ protected:
 private:
     friend class PhysicsWorld;
 
-    bool initBox(Size size, const PhysicsMaterial& material, Vec2 offset);
+    [[nodiscard]] bool initBox(Size size, const PhysicsMaterial& material, Vec2 offset);
     void buildShape();
     // Fits the box to the node's scale in the world (x and y points per content point).
     void resizeShape(Vec2 worldScale);

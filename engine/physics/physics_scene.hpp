@@ -19,7 +19,7 @@ public:
     static constexpr int kPhysicsUpdatePriority = INT_MAX;
 
     [[nodiscard]] static RefPtr<PhysicsScene> create();
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     PhysicsWorld* getPhysicsWorld() const override { return m_world.get(); }
 

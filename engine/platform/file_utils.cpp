@@ -52,7 +52,7 @@ bool isDirectory(const std::string& path)
 
 // Reads a whole regular file into any byte container; nullopt when it cannot be opened or read.
 template <typename Container>
-std::optional<Container> readWholeFile(const std::string& path)
+[[nodiscard]] std::optional<Container> readWholeFile(const std::string& path)
 {
     if (path.empty()) {
         return std::nullopt;
@@ -87,7 +87,7 @@ std::optional<Container> readWholeFile(const std::string& path)
     return out;
 }
 
-bool writeAll(int fd, const char* data, size_t size)
+[[nodiscard]] bool writeAll(int fd, const char* data, size_t size)
 {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -250,7 +250,8 @@ std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string
 void FileUtils::setWritablePath(const std::string& path)
 {
     std::string normalized = withTrailingSlash(path.empty() ? std::string("./") : path);
-    createDirectory(normalized);
+    // Best effort: a folder that cannot be made shows when a write into it fails.
+    static_cast<void>(createDirectory(normalized));
     std::lock_guard lock(m_mutex);
     m_writablePath = std::move(normalized);
 }
@@ -263,7 +264,7 @@ std::string FileUtils::getWritablePath() const
         path = m_writablePath;
     }
     // Created on demand as well: the default location may not exist on a first run.
-    createDirectory(path);
+    static_cast<void>(createDirectory(path));
     return path;
 }
 

@@ -57,13 +57,15 @@ public:
     // Atomic replace: the bytes go to a temporary file in the same folder, are synced to disk,
     // and the temporary file is renamed over `fullPath`. Missing parent folders are created.
     // On failure the old file, if any, is left as it was and no temporary file remains.
-    bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
-    bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& fullPath) const;
+    [[nodiscard]] bool writeStringToFile(const std::string& data,
+                                         const std::string& fullPath) const;
+    [[nodiscard]] bool writeDataToFile(const std::vector<uint8_t>& data,
+                                       const std::string& fullPath) const;
 
     // Removes one file (not a directory). False when nothing was removed.
     bool removeFile(const std::string& fullPath) const;
     // Creates the directory and its parents; true when it exists afterwards.
-    bool createDirectory(const std::string& fullPath) const;
+    [[nodiscard]] bool createDirectory(const std::string& fullPath) const;
 
 private:
     std::string resolve(const std::string& name, bool wantDirectory) const;

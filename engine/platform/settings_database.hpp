@@ -71,10 +71,10 @@ public:
     //   left exactly as it is, `persistent` is false, `problem` and `reason` say why, and
     //   `values` holds what could be read (nothing when the file could not be read at all); the
     //   caller keeps the values in memory only.
-    OpenResult open(const std::string& path, SettingsValues& values,
-                    std::chrono::milliseconds lockWait = kDefaultLockWait);
+    [[nodiscard]] OpenResult open(const std::string& path, SettingsValues& values,
+                                  std::chrono::milliseconds lockWait = kDefaultLockWait);
     // Commits what is pending and closes the file; false when that commit failed.
-    bool close();
+    [[nodiscard]] bool close();
     bool isOpen() const { return m_db != nullptr; }
 
     // Inside the open transaction (one is begun when needed). False on a write error; SQLite may

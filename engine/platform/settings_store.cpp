@@ -141,7 +141,7 @@ void closeAtExit()
     s.exiting = true;
 }
 
-bool openLocked(SharedSettings& s, const std::string& path)
+[[nodiscard]] bool openLocked(SharedSettings& s, const std::string& path)
 {
     static std::once_flag exitHandler;
     std::call_once(exitHandler, [] { std::atexit(closeAtExit); });
@@ -168,8 +168,9 @@ SharedSettings& openedLocked()
 {
     SharedSettings& s = shared();
     if (!s.opened && !s.exiting) {
-        openLocked(s,
-                   FileUtils::getInstance()->getWritablePath() + SettingsStore::kDefaultFileName);
+        // Without a usable file the store works from memory; isPersistent() tells which.
+        static_cast<void>(openLocked(
+            s, FileUtils::getInstance()->getWritablePath() + SettingsStore::kDefaultFileName));
     }
     return s;
 }
@@ -206,7 +207,7 @@ void storeLocked(const std::string& key, SettingsValue value)
 }
 
 template <typename Number>
-std::optional<Number> parseNumber(const std::string& text)
+[[nodiscard]] std::optional<Number> parseNumber(const std::string& text)
 {
     Number value{};
     const char* end = text.data() + text.size();

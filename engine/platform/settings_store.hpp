@@ -63,7 +63,7 @@ public:
 
     // Closes the current file (committing it) and opens `path` instead, recovering a damaged
     // file as described above. True when a file backs the store afterwards.
-    static bool open(const std::string& path);
+    [[nodiscard]] static bool open(const std::string& path);
 
     // Whether the values reach a file, and if not, why.
     struct Status {
@@ -116,7 +116,7 @@ public:
     // Commits every write so far to disk. False when the store works from memory only or the
     // commit failed (the values stay in memory and the next commit writes them all again; the
     // failure shows in getStatus()).
-    virtual bool flush();
+    [[nodiscard]] virtual bool flush();
     virtual void deleteValueForKey(const std::string& key);
 
     // Destroying a store object leaves the shared preferences as they are.

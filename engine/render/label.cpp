@@ -29,7 +29,7 @@ std::vector<std::string>& fontDirectories()
 
 // Opened fonts by (path, pixel size, outline pixels); kept for the life of the process, as
 // the game uses a handful of fonts in a handful of sizes.
-TTF_Font* openFont(const std::string& path, int pixelSize, int outline)
+[[nodiscard]] TTF_Font* openFont(const std::string& path, int pixelSize, int outline)
 {
     static std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
     const auto key = std::make_tuple(path, pixelSize, outline);

@@ -36,13 +36,13 @@ public:
     // Folders where a font missing from the search paths is looked for by its file name.
     static void setFontDirectories(const std::vector<std::string>& directories);
 
-    static RefPtr<Label> create();
-    static RefPtr<Label> createWithTTF(const std::string& text, const std::string& fontFile,
-                                       float fontSize, Size dimensions = {},
-                                       TextHAlignment hAlignment = TextHAlignment::Left,
-                                       TextVAlignment vAlignment = TextVAlignment::Top);
+    [[nodiscard]] static RefPtr<Label> create();
+    [[nodiscard]] static RefPtr<Label> createWithTTF(
+        const std::string& text, const std::string& fontFile, float fontSize, Size dimensions = {},
+        TextHAlignment hAlignment = TextHAlignment::Left,
+        TextVAlignment vAlignment = TextVAlignment::Top);
 
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void setString(const std::string& text);
     const std::string& getString() const { return m_text; }

@@ -20,14 +20,15 @@ namespace engine {
 class NineSliceSprite : public Node {
 public:
     // "#name" takes the sprite frame of that name, anything else is a picture file.
-    static RefPtr<NineSliceSprite> create(const std::string& filename, const Rect& capInsets = {});
-    static RefPtr<NineSliceSprite> createWithSpriteFrame(SpriteFrame* frame,
-                                                         const Rect& capInsets = {});
-    static RefPtr<NineSliceSprite> createWithSpriteFrameName(const std::string& frameName,
-                                                             const Rect& capInsets = {});
+    [[nodiscard]] static RefPtr<NineSliceSprite> create(const std::string& filename,
+                                                        const Rect& capInsets = {});
+    [[nodiscard]] static RefPtr<NineSliceSprite> createWithSpriteFrame(SpriteFrame* frame,
+                                                                       const Rect& capInsets = {});
+    [[nodiscard]] static RefPtr<NineSliceSprite> createWithSpriteFrameName(
+        const std::string& frameName, const Rect& capInsets = {});
 
-    bool init() override;
-    bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
 
     // The content size becomes the picture's size.
     void setSpriteFrame(RefPtr<SpriteFrame> frame);

@@ -102,8 +102,9 @@ struct RendererOptions {
 class Renderer {
 public:
     // Null when SDL's video or every candidate render driver fails.
-    static std::unique_ptr<Renderer> create(const RendererOptions& options);
-    static std::unique_ptr<Renderer> createNull(int widthPixels = 960, int heightPixels = 540);
+    [[nodiscard]] static std::unique_ptr<Renderer> create(const RendererOptions& options);
+    [[nodiscard]] static std::unique_ptr<Renderer> createNull(int widthPixels = 960,
+                                                              int heightPixels = 540);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -144,9 +145,9 @@ public:
     void endFrame();
 
     // --- read back (flushes first). Empty for the null renderer or on failure.
-    std::optional<Image> readPixels();
+    [[nodiscard]] std::optional<Image> readPixels();
     // Writes the current frame as PNG; false when there is nothing to read or writing fails.
-    bool saveScreenshot(const std::string& path);
+    [[nodiscard]] bool saveScreenshot(const std::string& path);
 
     // --- counters since beginFrame() (they keep their values after endFrame until the next one)
     int getGeometryCallCount() const { return m_geometryCalls; }
@@ -158,7 +159,7 @@ public:
 
 private:
     Renderer() = default;
-    bool initSdl(const RendererOptions& options);
+    [[nodiscard]] bool initSdl(const RendererOptions& options);
 
     RenderBackend m_backend = RenderBackend::Null;
     std::string m_driverName = "null";

@@ -18,21 +18,21 @@ namespace engine {
 class Sprite : public Node {
 public:
     // An empty sprite: no texture, zero size.
-    static RefPtr<Sprite> create();
+    [[nodiscard]] static RefPtr<Sprite> create();
     // A picture file through the search paths; "#name" takes the sprite frame of that name.
-    static RefPtr<Sprite> create(const std::string& filename);
-    static RefPtr<Sprite> create(const std::string& filename, const Rect& rect);
-    static RefPtr<Sprite> createWithTexture(Texture* texture);
+    [[nodiscard]] static RefPtr<Sprite> create(const std::string& filename);
+    [[nodiscard]] static RefPtr<Sprite> create(const std::string& filename, const Rect& rect);
+    [[nodiscard]] static RefPtr<Sprite> createWithTexture(Texture* texture);
     // rect in texture pixels, origin top-left (see SpriteFrame).
-    static RefPtr<Sprite> createWithTexture(Texture* texture, const Rect& rect,
-                                            bool rotated = false);
-    static RefPtr<Sprite> createWithSpriteFrame(SpriteFrame* frame);
-    static RefPtr<Sprite> createWithSpriteFrameName(const std::string& frameName);
+    [[nodiscard]] static RefPtr<Sprite> createWithTexture(Texture* texture, const Rect& rect,
+                                                          bool rotated = false);
+    [[nodiscard]] static RefPtr<Sprite> createWithSpriteFrame(SpriteFrame* frame);
+    [[nodiscard]] static RefPtr<Sprite> createWithSpriteFrameName(const std::string& frameName);
 
-    bool init() override;
-    bool initWithFile(const std::string& filename);
-    bool initWithTexture(Texture* texture, const Rect& rect, bool rotated);
-    bool initWithSpriteFrame(SpriteFrame* frame);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] bool initWithFile(const std::string& filename);
+    [[nodiscard]] bool initWithTexture(Texture* texture, const Rect& rect, bool rotated);
+    [[nodiscard]] bool initWithSpriteFrame(SpriteFrame* frame);
 
     // Shows `frame` (retained) and takes its original size as the content size. Null clears.
     void setSpriteFrame(RefPtr<SpriteFrame> frame);

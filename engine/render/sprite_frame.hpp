@@ -19,11 +19,11 @@ namespace engine {
 class SpriteFrame : public Ref {
 public:
     // An untrimmed, unrotated frame.
-    static RefPtr<SpriteFrame> create(Texture* texture, const Rect& rect);
-    static RefPtr<SpriteFrame> create(Texture* texture, const Rect& rect, bool rotated, Vec2 offset,
-                                      Size originalSize);
+    [[nodiscard]] static RefPtr<SpriteFrame> create(Texture* texture, const Rect& rect);
+    [[nodiscard]] static RefPtr<SpriteFrame> create(Texture* texture, const Rect& rect,
+                                                    bool rotated, Vec2 offset, Size originalSize);
     // The texture from a file through TextureCache; null when it cannot be loaded.
-    static RefPtr<SpriteFrame> create(const std::string& filename, const Rect& rect);
+    [[nodiscard]] static RefPtr<SpriteFrame> create(const std::string& filename, const Rect& rect);
 
     Texture* getTexture() const { return m_texture.get(); }
     const Rect& getRect() const { return m_rect; }
@@ -43,7 +43,8 @@ public:
     SpriteFrame() = default;
 
 private:
-    bool init(Texture* texture, const Rect& rect, bool rotated, Vec2 offset, Size originalSize);
+    [[nodiscard]] bool init(Texture* texture, const Rect& rect, bool rotated, Vec2 offset,
+                            Size originalSize);
 
     RefPtr<Texture> m_texture;
     Rect m_rect;

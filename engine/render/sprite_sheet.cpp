@@ -123,7 +123,7 @@ std::string_view stringValue(pugi::xml_node value)
 }
 
 // Reads one frame dictionary; nullopt when something is missing or unreadable.
-std::optional<SpriteSheetFrame> parseFrame(pugi::xml_node dict, int format)
+[[nodiscard]] std::optional<SpriteSheetFrame> parseFrame(pugi::xml_node dict, int format)
 {
     SpriteSheetFrame frame;
     if (format == 0) {
@@ -181,7 +181,7 @@ std::optional<SpriteSheetFrame> parseFrame(pugi::xml_node dict, int format)
 
 }  // namespace
 
-std::optional<Vec2> parsePlistPoint(std::string_view text)
+[[nodiscard]] std::optional<Vec2> parsePlistPoint(std::string_view text)
 {
     Scanner scanner(text);
     auto p = scanner.pair();
@@ -191,7 +191,7 @@ std::optional<Vec2> parsePlistPoint(std::string_view text)
     return p;
 }
 
-std::optional<Size> parsePlistSize(std::string_view text)
+[[nodiscard]] std::optional<Size> parsePlistSize(std::string_view text)
 {
     const auto p = parsePlistPoint(text);
     if (!p) {
@@ -200,7 +200,7 @@ std::optional<Size> parsePlistSize(std::string_view text)
     return Size(p->x, p->y);
 }
 
-std::optional<Rect> parsePlistRect(std::string_view text)
+[[nodiscard]] std::optional<Rect> parsePlistRect(std::string_view text)
 {
     Scanner scanner(text);
     if (!scanner.expect('{')) {

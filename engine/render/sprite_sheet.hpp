@@ -30,12 +30,12 @@ struct SpriteSheet {
 
     // Null when the text is not a well-formed sheet: bad XML, no frames dictionary, a frame
     // without a readable rectangle, or values that do not parse.
-    static std::optional<SpriteSheet> parse(std::string_view plistText);
+    [[nodiscard]] static std::optional<SpriteSheet> parse(std::string_view plistText);
 };
 
 // "{x,y}" -> point; "{{x,y},{w,h}}" -> rectangle. Whitespace is allowed; anything else fails.
-std::optional<Vec2> parsePlistPoint(std::string_view text);
-std::optional<Size> parsePlistSize(std::string_view text);
-std::optional<Rect> parsePlistRect(std::string_view text);
+[[nodiscard]] std::optional<Vec2> parsePlistPoint(std::string_view text);
+[[nodiscard]] std::optional<Size> parsePlistSize(std::string_view text);
+[[nodiscard]] std::optional<Rect> parsePlistRect(std::string_view text);
 
 }  // namespace engine

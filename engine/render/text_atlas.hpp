@@ -16,13 +16,15 @@ namespace engine {
 // come from getDisplayedColor() and getDisplayedOpacity().
 class TextAtlas : public Node {
 public:
-    static RefPtr<TextAtlas> create(const std::string& text, const std::string& charMapFile,
-                                    int itemWidth, int itemHeight, int startChar);
-    static RefPtr<TextAtlas> createWithTexture(const std::string& text, Texture* charMap,
-                                               int itemWidth, int itemHeight, int startChar);
+    [[nodiscard]] static RefPtr<TextAtlas> create(const std::string& text,
+                                                  const std::string& charMapFile, int itemWidth,
+                                                  int itemHeight, int startChar);
+    [[nodiscard]] static RefPtr<TextAtlas> createWithTexture(const std::string& text,
+                                                             Texture* charMap, int itemWidth,
+                                                             int itemHeight, int startChar);
 
-    bool initWithTexture(const std::string& text, Texture* charMap, int itemWidth, int itemHeight,
-                         int startChar);
+    [[nodiscard]] bool initWithTexture(const std::string& text, Texture* charMap, int itemWidth,
+                                       int itemHeight, int startChar);
 
     void setString(const std::string& text);
     const std::string& getString() const { return m_text; }

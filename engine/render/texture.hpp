@@ -21,11 +21,12 @@ class Renderer;
 class Texture : public Ref {
 public:
     // `filename` goes through FileUtils' search paths. Null when missing or undecodable.
-    static RefPtr<Texture> createWithFile(const std::string& filename);
+    [[nodiscard]] static RefPtr<Texture> createWithFile(const std::string& filename);
     // `rgba` holds width * height * 4 bytes, rows from the top. The bytes are copied.
-    static RefPtr<Texture> createWithPixels(const uint8_t* rgba, int width, int height);
+    [[nodiscard]] static RefPtr<Texture> createWithPixels(const uint8_t* rgba, int width,
+                                                          int height);
     // Copies (and converts) the surface; the caller keeps it.
-    static RefPtr<Texture> createWithSurface(SDL_Surface* surface);
+    [[nodiscard]] static RefPtr<Texture> createWithSurface(SDL_Surface* surface);
 
     int getPixelsWide() const { return m_width; }
     int getPixelsHigh() const { return m_height; }
@@ -50,7 +51,7 @@ public:
     ~Texture() override;
 
 private:
-    bool initWithSurface(SDL_Surface* surface);
+    [[nodiscard]] bool initWithSurface(SDL_Surface* surface);
 
     SDL_Surface* m_surface = nullptr;  // owned, RGBA32
     int m_width = 0;

@@ -8,8 +8,8 @@ namespace engine {
 // Screens derive from it and add their listeners and children.
 class Layer : public Node {
 public:
-    static RefPtr<Layer> create();
-    bool init() override;
+    [[nodiscard]] static RefPtr<Layer> create();
+    [[nodiscard]] bool init() override;
 
     Layer() = default;
 };

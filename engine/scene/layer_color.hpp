@@ -14,13 +14,13 @@ namespace engine {
 // size makes it fill just its content box.
 class LayerColor : public Layer {
 public:
-    static RefPtr<LayerColor> create();  // transparent black
-    static RefPtr<LayerColor> create(Color4B color);
-    static RefPtr<LayerColor> create(Color4B color, float width, float height);
+    [[nodiscard]] static RefPtr<LayerColor> create();  // transparent black
+    [[nodiscard]] static RefPtr<LayerColor> create(Color4B color);
+    [[nodiscard]] static RefPtr<LayerColor> create(Color4B color, float width, float height);
 
-    bool init() override;
-    bool initWithColor(Color4B color);
-    bool initWithColor(Color4B color, float width, float height);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] bool initWithColor(Color4B color);
+    [[nodiscard]] bool initWithColor(Color4B color, float width, float height);
 
     void setContentSize(Size size) override;
     // The rectangle filled, in this node's space.

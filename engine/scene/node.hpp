@@ -44,9 +44,9 @@ class Node : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
 
-    static RefPtr<Node> create();
+    [[nodiscard]] static RefPtr<Node> create();
     // Two-phase creation: false means no object.
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
 
     // --- tree
     // The parent shares ownership of the child. The child keeps its own z-order, tag and name. A

@@ -13,8 +13,8 @@ class PhysicsWorld;  // engine/physics/physics_world.hpp
 // displayed opacity of every node in it.
 class Scene : public Node {
 public:
-    static RefPtr<Scene> create();
-    bool init() override;
+    [[nodiscard]] static RefPtr<Scene> create();
+    [[nodiscard]] bool init() override;
 
     // 255 = fully shown. Set by the director during a cross-fade; folded into the displayed
     // opacity of the whole tree.

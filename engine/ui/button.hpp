@@ -30,11 +30,12 @@ public:
     static constexpr float kDefaultZoomScale = 0.1f;
     static constexpr float kDefaultTitleFontSize = 24.0f;
 
-    static RefPtr<Button> create();
-    static RefPtr<Button> create(const std::string& normal, const std::string& pressed = {},
-                                 const std::string& disabled = {},
-                                 PictureKind kind = PictureKind::File);
-    bool init() override;
+    [[nodiscard]] static RefPtr<Button> create();
+    [[nodiscard]] static RefPtr<Button> create(const std::string& normal,
+                                               const std::string& pressed = {},
+                                               const std::string& disabled = {},
+                                               PictureKind kind = PictureKind::File);
+    [[nodiscard]] bool init() override;
 
     // Empty names clear that picture.
     void loadTextures(const std::string& normal, const std::string& pressed,

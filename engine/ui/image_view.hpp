@@ -15,9 +15,10 @@ namespace engine {
 // until enabled (then it reports touches like any widget).
 class ImageView : public Widget {
 public:
-    static RefPtr<ImageView> create();
-    static RefPtr<ImageView> create(const std::string& name, PictureKind kind = PictureKind::File);
-    bool init() override;
+    [[nodiscard]] static RefPtr<ImageView> create();
+    [[nodiscard]] static RefPtr<ImageView> create(const std::string& name,
+                                                  PictureKind kind = PictureKind::File);
+    [[nodiscard]] bool init() override;
 
     void loadTexture(const std::string& name, PictureKind kind = PictureKind::File);
     SpriteFrame* getSpriteFrame() const { return m_picture->getFrame(); }

@@ -19,10 +19,11 @@ class LoadingBar : public Widget {
 public:
     enum class Direction { LeftToRight, RightToLeft };
 
-    static RefPtr<LoadingBar> create();
-    static RefPtr<LoadingBar> create(const std::string& name, PictureKind kind = PictureKind::File,
-                                     float percent = 100.0f);
-    bool init() override;
+    [[nodiscard]] static RefPtr<LoadingBar> create();
+    [[nodiscard]] static RefPtr<LoadingBar> create(const std::string& name,
+                                                   PictureKind kind = PictureKind::File,
+                                                   float percent = 100.0f);
+    [[nodiscard]] bool init() override;
 
     void loadTexture(const std::string& name, PictureKind kind = PictureKind::File);
     SpriteFrame* getSpriteFrame() const { return m_frame.get(); }

@@ -25,9 +25,9 @@ public:
 
     static constexpr float kPageScrollSeconds = 0.3f;
 
-    static RefPtr<PageView> create();
-    static RefPtr<PageView> create(Size viewSize);
-    bool init() override;
+    [[nodiscard]] static RefPtr<PageView> create();
+    [[nodiscard]] static RefPtr<PageView> create(Size viewSize);
+    [[nodiscard]] bool init() override;
 
     void addPage(RefPtr<Panel> page);
     // index is clamped to 0 .. page count.

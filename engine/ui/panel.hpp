@@ -20,9 +20,9 @@ namespace engine {
 // off; the clip is the box's axis-aligned bounds on screen.
 class Panel : public Widget {
 public:
-    static RefPtr<Panel> create();
-    static RefPtr<Panel> create(Size size);
-    bool init() override;
+    [[nodiscard]] static RefPtr<Panel> create();
+    [[nodiscard]] static RefPtr<Panel> create(Size size);
+    [[nodiscard]] bool init() override;
 
     // Alpha 0 (the default) draws no colour.
     void setBackgroundColor(Color4B color) { m_backgroundColor = color; }

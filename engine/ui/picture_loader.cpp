@@ -7,7 +7,7 @@
 
 namespace engine {
 
-RefPtr<SpriteFrame> loadPictureFrame(const std::string& name, PictureKind kind)
+[[nodiscard]] RefPtr<SpriteFrame> loadPictureFrame(const std::string& name, PictureKind kind)
 {
     if (name.empty()) {
         return nullptr;

@@ -23,7 +23,7 @@ struct PictureRef {
 // The picture as a sprite frame: a file becomes a frame of its whole texture (loaded once
 // through TextureCache), a frame name is looked up in SpriteFrameCache. Null when the name is
 // empty, or (logged) when the file or frame does not exist: widgets then draw nothing.
-RefPtr<SpriteFrame> loadPictureFrame(const std::string& name, PictureKind kind);
+[[nodiscard]] RefPtr<SpriteFrame> loadPictureFrame(const std::string& name, PictureKind kind);
 
 // The size a picture shows at: its untrimmed size.
 Size pictureSizeOf(const SpriteFrame* frame);

@@ -14,8 +14,8 @@ namespace engine {
 // With no frame it draws nothing. Colour and opacity cascade from its parent as usual.
 class PictureNode : public Node {
 public:
-    static RefPtr<PictureNode> create();
-    bool init() override;
+    [[nodiscard]] static RefPtr<PictureNode> create();
+    [[nodiscard]] bool init() override;
 
     // Null clears the picture.
     void setFrame(RefPtr<SpriteFrame> frame);

@@ -38,9 +38,10 @@ public:
     // Seconds of the spring back at the ends.
     static constexpr float kBounceBackSeconds = 0.3f;
 
-    static RefPtr<ScrollView> create();
-    static RefPtr<ScrollView> create(Size viewSize, Direction direction = Direction::Vertical);
-    bool init() override;
+    [[nodiscard]] static RefPtr<ScrollView> create();
+    [[nodiscard]] static RefPtr<ScrollView> create(Size viewSize,
+                                                   Direction direction = Direction::Vertical);
+    [[nodiscard]] bool init() override;
 
     void setDirection(Direction direction) { m_direction = direction; }
     Direction getDirection() const { return m_direction; }

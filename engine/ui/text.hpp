@@ -17,10 +17,11 @@ class Text : public Widget {
 public:
     static constexpr float kDefaultFontSize = 24.0f;
 
-    static RefPtr<Text> create();
-    static RefPtr<Text> create(const std::string& text, const std::string& fontFile = {},
-                               float fontSize = kDefaultFontSize);
-    bool init() override;
+    [[nodiscard]] static RefPtr<Text> create();
+    [[nodiscard]] static RefPtr<Text> create(const std::string& text,
+                                             const std::string& fontFile = {},
+                                             float fontSize = kDefaultFontSize);
+    [[nodiscard]] bool init() override;
 
     void setString(const std::string& text);
     const std::string& getString() const { return m_label->getString(); }

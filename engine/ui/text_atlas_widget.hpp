@@ -13,11 +13,13 @@ namespace engine {
 // A strip that cannot be loaded draws nothing but keeps the text. Touch is off until enabled.
 class TextAtlasWidget : public Widget {
 public:
-    static RefPtr<TextAtlasWidget> create();
+    [[nodiscard]] static RefPtr<TextAtlasWidget> create();
     // itemWidth x itemHeight: one cell in points; startChar: the character of the first cell.
-    static RefPtr<TextAtlasWidget> create(const std::string& text, const std::string& charMapFile,
-                                          int itemWidth, int itemHeight, int startChar);
-    bool init() override;
+    [[nodiscard]] static RefPtr<TextAtlasWidget> create(const std::string& text,
+                                                        const std::string& charMapFile,
+                                                        int itemWidth, int itemHeight,
+                                                        int startChar);
+    [[nodiscard]] bool init() override;
 
     // Switches to another strip (the blue digits of a failed run), keeping nothing of the old.
     void setProperty(const std::string& text, const std::string& charMapFile, int itemWidth,

@@ -46,8 +46,8 @@ public:
     using TouchCallback = std::function<void(Widget* sender, TouchEvent event)>;
     using ClickCallback = std::function<void(Widget* sender)>;
 
-    static RefPtr<Widget> create();
-    bool init() override;
+    [[nodiscard]] static RefPtr<Widget> create();
+    [[nodiscard]] bool init() override;
 
     // --- touch
     void setTouchEnabled(bool enabled);

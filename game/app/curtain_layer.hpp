@@ -33,8 +33,8 @@ public:
     static constexpr float kCloseSeconds = 0.3f;  // show
     static constexpr float kOpenSeconds = 0.25f;  // hide
 
-    static engine::RefPtr<CurtainLayer> create();
-    bool init() override;
+    [[nodiscard]] static engine::RefPtr<CurtainLayer> create();
+    [[nodiscard]] bool init() override;
 
     // Closes the curtain: at once when the event carries user data, else in 0.3 s. `event` may
     // be null (a direct call).

@@ -68,10 +68,10 @@ public:
         std::string cancelText = "CANCEL";
 
         // A new dialog, or null when it cannot be initialised.
-        engine::RefPtr<CustomDialog> create() const;
+        [[nodiscard]] engine::RefPtr<CustomDialog> create() const;
     };
 
-    bool initWithBuilder(const Builder& builder);
+    [[nodiscard]] bool initWithBuilder(const Builder& builder);
 
     // Lays the dialog out around `message` and adds it to `parent` with z-order 200 under
     // "tag_custom_dialog". Call once.

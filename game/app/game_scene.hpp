@@ -71,9 +71,9 @@ public:
 
     // A physics scene (gravity and speed as above) holding a new GameScene; when the
     // GameScene's initialisation fails the scene holds nothing.
-    static engine::RefPtr<engine::Scene> createScene();
-    static engine::RefPtr<GameScene> create();
-    bool init() override;
+    [[nodiscard]] static engine::RefPtr<engine::Scene> createScene();
+    [[nodiscard]] static engine::RefPtr<GameScene> create();
+    [[nodiscard]] bool init() override;
 
     // The current run layer (retained); setting the same layer again does nothing. Held as a
     // plain layer until the run layer's own class exists.

@@ -128,7 +128,8 @@ bool SplashScene::init()
     Lobi::getInstance()->initLobi(AppSettings::getInstance().getString(kRankingClientKeySetting),
                                   kRankingText1, kRankingText2);
     UDManager::getInstance()->setReleaseStageFlag(1, 1, true);
-    AppInfo::getInstance()->loadGirlsInfo();
+    // Without the table there are no girls to meet; the splash goes on regardless.
+    static_cast<void>(AppInfo::getInstance()->loadGirlsInfo());
     engine::Trace::line("splash: shown");
     return true;
 }

@@ -59,8 +59,8 @@ public:
     static constexpr float kBarY = 100.0f;
     static constexpr float kTextAboveBar = 65.0f;
 
-    static engine::RefPtr<SplashScene> create();
-    bool init() override;
+    [[nodiscard]] static engine::RefPtr<SplashScene> create();
+    [[nodiscard]] bool init() override;
 
     void onEnterTransitionDidFinish() override;
     void update(float dt) override;

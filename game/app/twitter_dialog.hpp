@@ -50,10 +50,10 @@ public:
         bool reward = false;  // sharing earns the result screen's share reward
 
         // A new dialog, or null when it cannot be initialised.
-        engine::RefPtr<TwitterDialog> create() const;
+        [[nodiscard]] engine::RefPtr<TwitterDialog> create() const;
     };
 
-    bool initWithBuilder(const Builder& builder);
+    [[nodiscard]] bool initWithBuilder(const Builder& builder);
 
     // Shows the layout and adds the dialog to `parent` with z-order 200 under
     // "tag_target_dialog"; `text` is not displayed. False, with nothing added and nothing sent,

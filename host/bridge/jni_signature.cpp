@@ -132,7 +132,7 @@ Value JniType::emptyValue() const
     return Value();
 }
 
-std::optional<JniType> parseJniType(const std::string& text, size_t& pos)
+[[nodiscard]] std::optional<JniType> parseJniType(const std::string& text, size_t& pos)
 {
     if (pos >= text.size()) {
         return std::nullopt;

@@ -43,7 +43,7 @@ struct JniSignature {
 
     // nullopt when the text is not a well-formed signature (missing parentheses, an unknown
     // letter, an unterminated class name, an array of void, "V" as an argument, trailing text).
-    static std::optional<JniSignature> parse(const std::string& text);
+    [[nodiscard]] static std::optional<JniSignature> parse(const std::string& text);
 
     // True when the number of values matches and each is accepted by its argument type.
     bool accepts(const ValueList& values) const;
@@ -52,6 +52,6 @@ struct JniSignature {
 };
 
 // Parses one type descriptor at `pos` in `text`, moving `pos` past it; nullopt when malformed.
-std::optional<JniType> parseJniType(const std::string& text, size_t& pos);
+[[nodiscard]] std::optional<JniType> parseJniType(const std::string& text, size_t& pos);
 
 }  // namespace host

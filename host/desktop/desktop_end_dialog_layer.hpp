@@ -33,9 +33,9 @@ public:
     static constexpr float kButtonWidth = 250.0f;
     static constexpr float kButtonHeight = 76.0f;
 
-    static engine::RefPtr<DesktopEndDialogLayer> create(std::function<void()> onFinish,
-                                                        std::function<void()> onCancel);
-    bool init(std::function<void()> onFinish, std::function<void()> onCancel);
+    [[nodiscard]] static engine::RefPtr<DesktopEndDialogLayer> create(
+        std::function<void()> onFinish, std::function<void()> onCancel);
+    [[nodiscard]] bool init(std::function<void()> onFinish, std::function<void()> onCancel);
 
     engine::Button* getFinishButton() const { return m_finish; }
     engine::Button* getCancelButton() const { return m_cancel; }

@@ -11,7 +11,8 @@ DesktopPlatformUtilsHost::DesktopPlatformUtilsHost(DesktopHostConfig config,
 {
     defineMethod("openURL", "(Ljava/lang/String;)V", [this](const ValueList& args) {
         if (m_launcher) {
-            WebUrl::open(*m_launcher, args[0].asString());
+            // openURL answers nothing: a page that cannot be shown is not the game's concern.
+            static_cast<void>(WebUrl::open(*m_launcher, args[0].asString()));
         }
         return Value();
     });

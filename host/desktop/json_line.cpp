@@ -125,7 +125,9 @@ bool JsonLine::appendTo(const std::string& fullPath) const
 {
     const auto slash = fullPath.rfind('/');
     if (slash != std::string::npos && slash > 0) {
-        engine::FileUtils::getInstance()->createDirectory(fullPath.substr(0, slash));
+        // Best effort: the open below reports a folder that could not be made.
+        static_cast<void>(
+            engine::FileUtils::getInstance()->createDirectory(fullPath.substr(0, slash)));
     }
     const std::string line = text() + "\n";
     const int fd = ::open(fullPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

@@ -25,7 +25,7 @@ public:
 
     // Hands an openable address to the browser through the launcher, as one argument of the
     // opener program. False (and nothing started) for an address isOpenable refuses.
-    static bool open(ProcessLauncher& launcher, const std::string& url);
+    [[nodiscard]] static bool open(ProcessLauncher& launcher, const std::string& url);
 };
 
 }  // namespace host

@@ -228,7 +228,7 @@ struct RankingDay {
 
 RankingDay readRankingDay(const std::string& store)
 {
-    engine::SettingsStore::open(store);
+    EXPECT_TRUE(engine::SettingsStore::open(store));
     UDManager* saved = UDManager::getInstance();
     const RankingDay day{saved->getRankingPreDay(), saved->getRankingDayGirl(),
                          saved->getRankingDayJump(), saved->getRankingTotalGirl()};
@@ -240,7 +240,7 @@ RankingDay readRankingDay(const std::string& store)
 
 void writeDayCounters(const std::string& store, int girls, int jumps)
 {
-    engine::SettingsStore::open(store);
+    EXPECT_TRUE(engine::SettingsStore::open(store));
     UDManager* saved = UDManager::getInstance();
     saved->setRankingDayGirl(girls);
     saved->setRankingDayJump(jumps);

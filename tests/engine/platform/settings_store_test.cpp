@@ -574,11 +574,13 @@ TEST_F(SettingsStoreTest, DamagedFilesAreMovedAsideAndTheStoreStartsFresh)
                  junk.push_back(static_cast<char>((i * 7919) >> 3));
              }
              std::filesystem::create_directories(std::filesystem::path(p).parent_path());
-             FileUtils::getInstance()->writeStringToFile(junk, p);
+             ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(junk, p));
          },
          true},
         {"a text file",
-         [](const std::string& p) { FileUtils::getInstance()->writeStringToFile("volume=3\n", p); },
+         [](const std::string& p) {
+             ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("volume=3\n", p));
+         },
          true},
         {"a truncated database",
          [](const std::string& p) {
@@ -606,7 +608,10 @@ TEST_F(SettingsStoreTest, DamagedFilesAreMovedAsideAndTheStoreStartsFresh)
          true},
         // Not damage: SQLite treats an empty file as an empty database.
         {"an empty file",
-         [](const std::string& p) { FileUtils::getInstance()->writeStringToFile("", p); }, false},
+         [](const std::string& p) {
+             ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("", p));
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -778,7 +783,7 @@ TEST_F(SettingsStoreTest, RepeatedRecoveriesKeepEveryOldFile)
     std::vector<std::string> moved;
     for (int i = 0; i < 3; ++i) {
         SettingsStore::resetInstanceForTests();
-        FileUtils::getInstance()->writeStringToFile("junk " + std::to_string(i), path);
+        ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("junk " + std::to_string(i), path));
         ASSERT_TRUE(SettingsStore::open(path));
         ASSERT_TRUE(SettingsStore::getRecoveredFilePath().has_value());
         moved.push_back(*SettingsStore::getRecoveredFilePath());
@@ -812,7 +817,7 @@ void SettingsStoreTest::readOnlyScenario()
 TEST_F(SettingsStoreTest, WithNoUsableFolderTheStoreWorksFromMemory)
 {
     // A regular file stands where the folder of the settings file would be.
-    FileUtils::getInstance()->writeStringToFile("not a folder", dir / "blocker");
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("not a folder", dir / "blocker"));
     const std::string impossible = dir / "blocker/settings.sqlite";
     EXPECT_FALSE(SettingsStore::open(impossible));
     EXPECT_FALSE(SettingsStore::isPersistent());
@@ -843,7 +848,7 @@ TEST_F(SettingsStoreTest, TwoThreadsWritingBlobsKeepEveryLastValue)
                 return;
             }
             if (round % 50 == 0) {
-                s.flush();
+                EXPECT_TRUE(s.flush());
             }
         }
     };

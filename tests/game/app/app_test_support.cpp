@@ -70,7 +70,7 @@ void AppTest::SetUp()
     files->setSearchPaths({PLIMBO_CONTENT_DIR, std::string(PLIMBO_SOURCE_DIR) + "/assets",
                            std::string(PLIMBO_SOURCE_DIR) + "/assets/jsons"});
     files->setWritablePath(m_dir + "data");
-    engine::SettingsStore::open(m_dir + "data/settings.sqlite");
+    ASSERT_TRUE(engine::SettingsStore::open(m_dir + "data/settings.sqlite"));
     ASSERT_TRUE(
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("common/common.plist"));
 
@@ -87,7 +87,8 @@ void AppTest::useFreshStore()
     engine::SettingsStore::resetInstanceForTests();
     UDManager::resetInstanceForTests();
     QuarnUserDefault::resetInstanceForTests();
-    engine::SettingsStore::open(m_dir + "data/settings-" + std::to_string(++m_stores) + ".sqlite");
+    ASSERT_TRUE(engine::SettingsStore::open(m_dir + "data/settings-" + std::to_string(++m_stores) +
+                                            ".sqlite"));
 }
 
 void AppTest::TearDown()
