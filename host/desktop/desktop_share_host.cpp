@@ -30,7 +30,9 @@ void DesktopShareHost::shareTwitter(const std::string& text, const std::string& 
     line.appendTo(m_config.dataFilePath(kFileName));
 
     if (m_config.shareOpensBrowser && !m_config.sharePageUrl.empty() && m_launcher) {
-        WebUrl::open(*m_launcher, m_config.sharePageUrl + WebUrl::encodeComponent(text));
+        // Sharing goes on whether or not a browser started.
+        static_cast<void>(
+            WebUrl::open(*m_launcher, m_config.sharePageUrl + WebUrl::encodeComponent(text)));
     }
 
     engine::MainThreadQueue::getInstance().post(
