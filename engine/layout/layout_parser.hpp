@@ -17,8 +17,9 @@ namespace engine {
 // table per type in the parser.
 class LayoutParser {
 public:
-    static std::optional<LayoutDocument> parse(std::string_view json, std::string* error = nullptr,
-                                               const std::string& source = {});
+    [[nodiscard]] static std::optional<LayoutDocument> parse(std::string_view json,
+                                                             std::string* error = nullptr,
+                                                             const std::string& source = {});
 };
 
 }  // namespace engine

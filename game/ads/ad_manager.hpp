@@ -27,8 +27,8 @@ public:
     // changed, when the text is not a JSON object (`error` then says why, after `source` when
     // one is given). A key that is not an object is ignored, and so is a member whose weight
     // is not a number from 0 to kMaxRatio.
-    bool parse(const std::string& text, std::string* error = nullptr,
-               const std::string& source = {});
+    [[nodiscard]] bool parse(const std::string& text, std::string* error = nullptr,
+                             const std::string& source = {});
 
     // A network drawn from `list` with chances by ratio (the engine's shared generator); ""
     // when none matches, as for an empty list or a total below 1.

@@ -21,7 +21,7 @@ namespace {
 
 // The whole field must be a decimal number: no spaces, no trailing characters, in range.
 template <typename Int>
-bool parseWhole(const std::string& field, Int& out)
+[[nodiscard]] bool parseWhole(const std::string& field, Int& out)
 {
     const char* begin = field.data();
     const char* end = begin + field.size();
@@ -29,7 +29,7 @@ bool parseWhole(const std::string& field, Int& out)
     return ec == std::errc() && ptr == end && begin != end;
 }
 
-bool parseWhole(const std::string& field, float& out)
+[[nodiscard]] bool parseWhole(const std::string& field, float& out)
 {
     const char* begin = field.data();
     const char* end = begin + field.size();
@@ -38,7 +38,7 @@ bool parseWhole(const std::string& field, float& out)
 }
 
 // One row of the girls table, or nullopt when a column is missing or not a number.
-std::optional<GirlInfo> parseGirlRow(const std::vector<std::string>& columns)
+[[nodiscard]] std::optional<GirlInfo> parseGirlRow(const std::vector<std::string>& columns)
 {
     if (static_cast<int>(columns.size()) < AppInfo::kGirlsInfoColumnCount) {
         return std::nullopt;
@@ -62,7 +62,7 @@ std::optional<GirlInfo> parseGirlRow(const std::vector<std::string>& columns)
 
 // A price list: every element a number of at least 0. Anything else leaves the list out, as
 // a list with a gap would shift every later level's price.
-std::optional<std::vector<double>> readPriceList(const engine::JsonValue* value)
+[[nodiscard]] std::optional<std::vector<double>> readPriceList(const engine::JsonValue* value)
 {
     if (!value || !value->isArray()) {
         return std::nullopt;

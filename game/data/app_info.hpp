@@ -54,15 +54,15 @@ public:
     // Reads the file at `path` (a full path, or a name through the search paths), parses it
     // with parseJson and then with AdManager::parse. True only when both succeed; otherwise
     // `error` says why, naming the file ("jsons/appinfo.json: not JSON: line 3, ...").
-    bool loadJson(const std::string& path, std::string* error = nullptr);
+    [[nodiscard]] bool loadJson(const std::string& path, std::string* error = nullptr);
     // Reads the configuration keys of a JSON object text. False, with nothing changed, when the
     // text is not a JSON object; `error` then says why, after `source` when one is given. A key
     // of the wrong JSON type is ignored; lists are appended to, never cleared.
-    bool parseJson(const std::string& text, std::string* error = nullptr,
-                   const std::string& source = {});
+    [[nodiscard]] bool parseJson(const std::string& text, std::string* error = nullptr,
+                                 const std::string& source = {});
     // Reads "girls_info.csv" through the search paths and appends its rows (parseGirlsInfo).
     // False when the file cannot be read.
-    bool loadGirlsInfo();
+    [[nodiscard]] bool loadGirlsInfo();
     // Appends a record for every well-formed row of a girls table text (the first line holds
     // the column headings). A row with fewer than 16 columns or a number column that does not
     // hold a number is skipped. Returns the number of records appended.

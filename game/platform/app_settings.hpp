@@ -20,11 +20,11 @@ public:
     // missing or not a JSON object leaves the values as they were and returns false, with the
     // reason in `error` (the file and the place in it; never a value); members of other types
     // (arrays, objects, null) are ignored.
-    bool load(const std::string& path, std::string* error = nullptr);
+    [[nodiscard]] bool load(const std::string& path, std::string* error = nullptr);
     // Reads settings from a JSON text, with the same rules as load(); `source` names it in the
     // error.
-    bool loadFromText(const std::string& text, std::string* error = nullptr,
-                      const std::string& source = {});
+    [[nodiscard]] bool loadFromText(const std::string& text, std::string* error = nullptr,
+                                    const std::string& source = {});
 
     std::string getString(const std::string& key, const std::string& fallback = "") const;
     bool getBool(const std::string& key, bool fallback = false) const;

@@ -22,8 +22,8 @@ public:
     // "rankings" array gives no entries. An element is kept only when it is an object whose
     // "ranking" is an object with a string "id"; its "order", when an object, gives the score
     // and the rank. `error` says why a text gives no document.
-    static std::optional<std::vector<Entry>> parse(const std::string& text,
-                                                   std::string* error = nullptr);
+    [[nodiscard]] static std::optional<std::vector<Entry>> parse(const std::string& text,
+                                                                 std::string* error = nullptr);
 
     // A score as a saved count: only decimal digits, at least one, of a value that fits a
     // 32-bit signed integer; nullopt otherwise (signs, spaces, decimals, exponents, "").
