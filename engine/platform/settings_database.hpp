@@ -74,7 +74,7 @@ public:
     [[nodiscard]] OpenResult open(const std::string& path, SettingsValues& values,
                                   std::chrono::milliseconds lockWait = kDefaultLockWait);
     // Commits what is pending and closes the file; false when that commit failed.
-    [[nodiscard]] bool close();
+    bool close();
     bool isOpen() const { return m_db != nullptr; }
 
     // Inside the open transaction (one is begun when needed). False on a write error; SQLite may
