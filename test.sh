@@ -17,7 +17,8 @@ echo "== clang-format"
 echo "== fuzz tests under AddressSanitizer"
 cmake -S . -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLIMBO_SANITIZE=ON \
   -DPLIMBO_BENCH=OFF >/dev/null
-cmake --build "$asan_build" -j "$jobs" --target test_game_data test_game_platform
+cmake --build "$asan_build" -j "$jobs" --target test_game_data test_game_platform \
+  test_engine_physics
 (cd "$asan_build" && ctest --output-on-failure -j "$jobs" --timeout 300 -R Fuzz)
 
 echo "== every test"

@@ -170,14 +170,6 @@ void PhysicsBody::setDynamic(bool dynamic)
         return;
     }
     m_dynamic = dynamic;
-    if (m_space == nullptr) {
-        // Out of a space the type can change at once; in one, only between steps.
-        cpBodySetType(m_cpBody, dynamic ? CP_BODY_TYPE_DYNAMIC : CP_BODY_TYPE_STATIC);
-        if (dynamic) {
-            cpBodySetMass(m_cpBody, m_mass);
-            cpBodySetMoment(m_cpBody, INFINITY);
-        }
-    }
     requestSync();
 }
 
@@ -201,17 +193,18 @@ void PhysicsBody::setLinearDamping(float damping)
 
 void PhysicsBody::setResting(bool resting)
 {
-    m_resting = resting;
-    m_restPending = true;
-    requestSync();
+    if (resting != m_resting) {
+        m_resting = resting;
+        requestSync();
+    }
 }
 
-bool PhysicsBody::isResting() const
+int PhysicsBody::simulatedType() const
 {
-    if (!m_restPending && m_space != nullptr && cpBodyGetType(m_cpBody) == CP_BODY_TYPE_DYNAMIC) {
-        return cpBodyIsSleeping(m_cpBody);
+    if (!m_dynamic) {
+        return CP_BODY_TYPE_STATIC;
     }
-    return m_resting;
+    return m_resting ? CP_BODY_TYPE_KINEMATIC : CP_BODY_TYPE_DYNAMIC;
 }
 
 void PhysicsBody::setEnabled(bool enabled)
@@ -229,10 +222,8 @@ void PhysicsBody::setVelocity(Vec2 velocity)
     if (!m_dynamic || !std::isfinite(velocity.x) || !std::isfinite(velocity.y)) {
         return;
     }
-    // Setting a velocity wakes a resting body.
-    m_resting = false;
-    m_restPending = false;
     cpBodySetVelocity(m_cpBody, cpv(velocity.x, velocity.y));
+    setResting(false);  // a velocity wakes a resting body
 }
 
 Vec2 PhysicsBody::getVelocity() const
@@ -250,9 +241,8 @@ void PhysicsBody::applyImpulse(Vec2 impulse)
     const double inverseMass = 1.0 / static_cast<double>(m_mass);
     const cpVect changed = cpv(v.x + impulse.x * inverseMass, v.y + impulse.y * inverseMass);
     if (std::isfinite(changed.x) && std::isfinite(changed.y)) {
-        m_resting = false;
-        m_restPending = false;
         cpBodySetVelocity(m_cpBody, changed);
+        setResting(false);
     }
 }
 
@@ -291,16 +281,25 @@ PhysicsBody* getPhysicsBody(const Node& node)
 
 void setPhysicsBody(Node& node, RefPtr<PhysicsBody> body)
 {
-    if (PhysicsBody* current = getPhysicsBody(node)) {
-        if (current == body.get()) {
-            return;
+    auto bodies = [&node] {
+        size_t count = 0;
+        for (const auto& component : node.getComponents()) {
+            count += dynamic_cast<const PhysicsBody*>(component.get()) != nullptr ? 1 : 0;
         }
+        return count;
+    };
+    if (body && body->getNode() == &node && bodies() == 1) {
+        return;
+    }
+    // Taking a body out of the world calls separate callbacks, which may attach bodies of their
+    // own: the node ends with `body` alone whatever they did.
+    if (body && body->getNode() != nullptr) {
+        body->getNode()->removeComponent(body.get());
+    }
+    while (PhysicsBody* current = getPhysicsBody(node)) {
         node.removeComponent(current);
     }
-    if (body) {
-        if (Node* previous = body->getNode()) {
-            previous->removeComponent(body.get());
-        }
+    if (body && body->getNode() == nullptr) {
         node.addComponent(std::move(body));
     }
 }

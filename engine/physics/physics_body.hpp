@@ -79,10 +79,11 @@ public:
     // Per second: each sub-step of dt seconds multiplies the velocity by 1 / (1 + dt × damping).
     void setLinearDamping(float damping);
     float getLinearDamping() const { return m_linearDamping; }
-    // A resting dynamic body does not move until something pushes it, its velocity is set or an
-    // impulse is applied (which wakes it). Not dynamic, or not in a world: remembered for later.
+    // A resting dynamic body stands still: gravity and collisions do not move it (it pushes what
+    // runs into it, like a body that is not dynamic) until it is woken by setResting(false), a
+    // velocity or an impulse. Starting or ending a rest ends the body's current touches.
     void setResting(bool resting);
-    bool isResting() const;
+    bool isResting() const { return m_resting; }
     // A disabled body keeps its node and settings but takes no part in the world.
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
@@ -127,6 +128,8 @@ private:
     void updateFilter();
     // Asks the world to bring the simulation in line with this body's settings.
     void requestSync();
+    // How Chipmunk simulates the body: a resting dynamic body is kinematic, standing still.
+    int simulatedType() const;
 
     Size m_size;
     Vec2 m_offset;
@@ -135,8 +138,7 @@ private:
     float m_mass = kDefaultMass;
     bool m_gravityEnabled = true;
     float m_linearDamping = 0.0f;
-    bool m_resting = false;      // resting state while out of a space, or the one asked for
-    bool m_restPending = false;  // m_resting still has to be applied to the simulation
+    bool m_resting = false;
     bool m_enabled = true;
     uint32_t m_categoryBits = kAllBits;
     uint32_t m_contactTestBits = 0;

@@ -25,10 +25,6 @@ bool s_debugDrawByDefault = false;
 // times that add up to whole sub-steps do not leave crumbs that one day make an extra step.
 constexpr double kTimeSlack = 1e-6;
 
-// Bodies fall asleep only when told to (PhysicsBody::setResting); Chipmunk needs a finite
-// threshold to allow sleeping at all, so it gets one that is never reached.
-constexpr double kNeverIdleLongEnough = 1e30;
-
 // Smallest scale a box is fitted to, so a node scaled to zero keeps a valid (tiny) box.
 constexpr float kMinimumScale = 1e-4f;
 
@@ -110,7 +106,6 @@ PhysicsWorld::PhysicsWorld() : m_debugDraw(s_debugDrawByDefault)
 {
     m_space = newSpaceQuietly();
     cpSpaceSetUserData(m_space, this);
-    cpSpaceSetSleepTimeThreshold(m_space, kNeverIdleLongEnough);
     cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(m_space);
     handler->beginFunc = &PhysicsWorld::onBegin;
     handler->preSolveFunc = &PhysicsWorld::onPreSolve;
@@ -195,11 +190,12 @@ void PhysicsWorld::removeBody(PhysicsBody* body)
 
 void PhysicsWorld::requestSync(PhysicsBody* body)
 {
-    if (m_locked) {
-        m_pending.emplace_back(body);
-        return;
+    // Through the queue even between steps: taking a body out of the space calls separate
+    // callbacks, whose own changes must wait until Chipmunk is done with this one.
+    m_pending.emplace_back(body);
+    if (!m_locked) {
+        applyPending();
     }
-    syncToSpace(*body);
 }
 
 void PhysicsWorld::applyPending()
@@ -223,34 +219,32 @@ void PhysicsWorld::syncToSpace(PhysicsBody& body)
     const bool wanted = body.m_world == this && body.m_enabled && body.getNode() != nullptr;
     if (!wanted) {
         if (body.m_space == m_space) {
-            if (cpBodyGetType(cp) == CP_BODY_TYPE_DYNAMIC) {
-                body.m_resting = body.m_restPending ? body.m_resting : cpBodyIsSleeping(cp);
-                if (cpBodyIsSleeping(cp)) {
-                    cpBodyActivate(cp);
-                }
-            }
-            body.m_restPending = false;
-            cpSpaceRemoveShape(m_space, body.m_cpShape);
-            cpSpaceRemoveBody(m_space, cp);
-            body.m_space = nullptr;
-            body.m_synced = false;
+            removeFromSpace(body);
         }
         return;
     }
 
-    const cpBodyType type = body.m_dynamic ? CP_BODY_TYPE_DYNAMIC : CP_BODY_TYPE_STATIC;
+    const auto type = static_cast<cpBodyType>(body.simulatedType());
     if (cpBodyGetType(cp) != type) {
+        // Chipmunk's own change of type inside a space does not keep its contacts in order; the
+        // body leaves the space (ending its touches) and comes back as the other type.
+        if (body.m_space == m_space) {
+            removeFromSpace(body);
+            if (body.m_world != this || !body.m_enabled || body.getNode() == nullptr) {
+                return;  // a separate callback of that removal took it out of the world
+            }
+        }
+        const cpVect velocity = cpBodyGetVelocity(cp);
         cpBodySetType(cp, type);
-        if (body.m_dynamic) {
+        if (type == CP_BODY_TYPE_DYNAMIC) {
             // Chipmunk recomputes the mass from the shapes, which carry none.
             cpBodySetMass(cp, body.m_mass);
             cpBodySetMoment(cp, INFINITY);
-        }
-        if (body.m_space == m_space && !body.m_dynamic) {
-            cpSpaceReindexShapesForBody(m_space, cp);
+            cpBodySetVelocity(cp, velocity);
+        } else {
+            cpBodySetVelocity(cp, cpvzero);
         }
     }
-    bool added = false;
     if (body.m_space != nullptr && body.m_space != m_space) {
         return;  // still leaving another world's space (its node changed scenes mid-step)
     }
@@ -260,16 +254,15 @@ void PhysicsWorld::syncToSpace(PhysicsBody& body)
         cpSpaceAddBody(m_space, cp);
         cpSpaceAddShape(m_space, body.m_cpShape);
         body.m_space = m_space;
-        added = true;
     }
-    if (body.m_dynamic && (body.m_restPending || added)) {
-        if (body.m_resting && !cpBodyIsSleeping(cp)) {
-            cpBodySleep(cp);
-        } else if (!body.m_resting && cpBodyIsSleeping(cp)) {
-            cpBodyActivate(cp);
-        }
-    }
-    body.m_restPending = false;
+}
+
+void PhysicsWorld::removeFromSpace(PhysicsBody& body)
+{
+    cpSpaceRemoveShape(m_space, body.m_cpShape);
+    cpSpaceRemoveBody(m_space, body.m_cpBody);
+    body.m_space = nullptr;
+    body.m_synced = false;
 }
 
 bool PhysicsWorld::placeAtNode(PhysicsBody& body)
@@ -334,23 +327,10 @@ void PhysicsWorld::subStep()
 
 void PhysicsWorld::readNodes()
 {
-    // Moving a body wakes what touches it; a body resting before the move (a camera moving the
-    // whole layer, say) is still resting after it.
-    std::vector<cpBody*> resting;
-    for (const auto& body : m_bodies) {
-        if (body->m_space == m_space && cpBodyIsSleeping(body->m_cpBody)) {
-            resting.push_back(body->m_cpBody);
-        }
-    }
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         PhysicsBody& body = *m_bodies[i];
         if (body.m_space == m_space) {
             placeAtNode(body);
-        }
-    }
-    for (cpBody* body : resting) {
-        if (!cpBodyIsSleeping(body)) {
-            cpBodySleep(body);
         }
     }
 }
@@ -362,7 +342,7 @@ void PhysicsWorld::writeNodes()
         cpBody* cp = body.m_cpBody;
         Node* node = body.getNode();
         if (body.m_space != m_space || node == nullptr ||
-            cpBodyGetType(cp) != CP_BODY_TYPE_DYNAMIC || cpBodyIsSleeping(cp)) {
+            cpBodyGetType(cp) != CP_BODY_TYPE_DYNAMIC) {
             continue;
         }
         // A node that code moved during the sub-step keeps its place; the body follows it at
@@ -475,7 +455,9 @@ unsigned char PhysicsWorld::onBegin(cpArbiter* arbiter, cpSpace*, void* data)
     const auto* a = static_cast<const PhysicsBody*>(cpShapeGetUserData(shapeA));
     const auto* b = static_cast<const PhysicsBody*>(cpShapeGetUserData(shapeB));
     setFlags(arbiter, 0);
-    if (!world->isLive(a) || !world->isLive(b) || (!a->m_dynamic && !b->m_dynamic)) {
+    if (!world->isLive(a) || !world->isLive(b) ||
+        (cpBodyGetType(a->m_cpBody) != CP_BODY_TYPE_DYNAMIC &&
+         cpBodyGetType(b->m_cpBody) != CP_BODY_TYPE_DYNAMIC)) {
         return cpFalse;
     }
     const bool reported = PhysicsBody::reportsContact(*a, *b);
@@ -548,7 +530,9 @@ void PhysicsWorld::drawDebug(Renderer& renderer) const
         cpBody* cp = body->m_cpBody;
         Color4B colour = kDebugStatic;
         if (cpBodyGetType(cp) == CP_BODY_TYPE_DYNAMIC) {
-            colour = cpBodyIsSleeping(cp) ? kDebugResting : kDebugDynamic;
+            colour = kDebugDynamic;
+        } else if (cpBodyGetType(cp) == CP_BODY_TYPE_KINEMATIC) {
+            colour = kDebugResting;
         }
         const Vec2 centre = toVec2(cpBodyGetPosition(cp));
         const float w = body->m_size.width * body->m_shapeScale.x;

@@ -84,6 +84,7 @@ private:
     // Brings the simulation in line with the body's settings now, or at the end of the step.
     void requestSync(PhysicsBody* body);
     void syncToSpace(PhysicsBody& body);
+    void removeFromSpace(PhysicsBody& body);
     void applyPending();
     void subStep();
     // Moves bodies whose nodes moved; moves nodes of dynamic bodies after the sub-step.
