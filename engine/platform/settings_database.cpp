@@ -61,7 +61,7 @@ void syncParentDirectory(const std::string& path)
 
 // Renames the file (and its journal) out of the way; the original bytes are kept for whoever
 // wants to look at them. Returns the new name.
-std::optional<std::string> moveAside(const std::string& path)
+std::optional<std::string> moveAside(const std::string& path, std::string& why)
 {
     const std::string base = path + ".broken-" + timestamp();
     std::string target = base;
@@ -69,7 +69,7 @@ std::optional<std::string> moveAside(const std::string& path)
         target = base + "-" + std::to_string(n);
     }
     if (::rename(path.c_str(), target.c_str()) != 0) {
-        logProblem(path, std::string("cannot move the file aside: ") + std::strerror(errno));
+        why = std::strerror(errno);
         return std::nullopt;
     }
     for (const char* suffix : kCompanionSuffixes) {
@@ -435,10 +435,12 @@ SettingsDatabase::OpenResult SettingsDatabase::open(const std::string& path, Set
     }
     values.clear();
     unlock();
-    result.movedAsideTo = moveAside(path);
+    std::string why;
+    result.movedAsideTo = moveAside(path, why);
     if (!result.movedAsideTo) {
         values = std::move(carried);
-        return refuse(SettingsProblem::ReadOnly, probe.reason + ", and cannot be moved aside");
+        return refuse(SettingsProblem::ReadOnly,
+                      probe.reason + ", and cannot be moved aside (" + why + ")");
     }
     logProblem(path,
                probe.reason + "; moved aside as " + *result.movedAsideTo + " and started afresh");

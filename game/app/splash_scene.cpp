@@ -9,10 +9,12 @@
 #include "engine/event/event_listener_keyboard.hpp"
 #include "engine/network/downloader.hpp"
 #include "engine/platform/file_utils.hpp"
+#include "engine/platform/settings_store.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/ui/loading_bar.hpp"
 #include "game/ads/ad_manager.hpp"
+#include "game/app/custom_dialog.hpp"
 #include "game/app/game_scene.hpp"
 #include "game/data/app_info.hpp"
 #include "game/platform/analytics.hpp"
@@ -128,6 +130,7 @@ bool SplashScene::init()
     Lobi::getInstance()->initLobi(AppSettings::getInstance().getString(kRankingClientKeySetting),
                                   kRankingText1, kRankingText2);
     UDManager::getInstance()->setReleaseStageFlag(1, 1, true);
+    showSaveNotice();
     // Without the table there are no girls to meet; the splash goes on regardless.
     static_cast<void>(AppInfo::getInstance()->loadGirlsInfo());
     engine::Trace::line("splash: shown");
@@ -186,9 +189,42 @@ void SplashScene::loadJson(const std::string& path)
     m_loadingBar->setPercent(kBarSheetLoaded);
 }
 
+void SplashScene::showSaveNotice()
+{
+    // The store was opened by the first saved value above; the store itself has said why on
+    // stderr.
+    const engine::SettingsStore::Status status = engine::SettingsStore::getStatus();
+    if (status.persistent) {
+        return;
+    }
+    CustomDialog::Builder builder;
+    builder.type = CustomDialog::kTypeOk;
+    builder.callback = [this](CustomDialog::Result) {
+        m_noticeShown = false;
+        engine::Trace::line("splash: notice closed");
+    };
+    auto dialog = builder.create();
+    if (!dialog) {
+        return;
+    }
+    const bool otherCopy = status.problem == engine::SettingsProblem::Locked;
+    dialog->show(this, otherCopy ? kOtherCopyNotice : kNoSaveNotice);
+    m_noticeShown = true;
+    engine::Trace::line(otherCopy ? "splash: notice shown (another copy holds the saved state)"
+                                  : "splash: notice shown (progress will not be kept)");
+}
+
 void SplashScene::update(float dt)
 {
     m_elapsed += dt;
+    if (m_noticeShown) {
+        m_noticeElapsed += dt;
+        // A millisecond of slack: 240 frames of 1/60 s add up to a hair under 4 s in floats.
+        if (m_noticeElapsed < kNoticeSeconds - 0.001f) {
+            return;
+        }
+        m_noticeShown = false;
+    }
     // No minimum display time: the first update after the configuration was parsed moves on.
     if (m_elapsed > 0.0f && m_ready) {
         unscheduleUpdate();

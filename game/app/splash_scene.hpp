@@ -30,6 +30,11 @@ struct DownloadTask;
 // game scene (0.5 s cross-fade). When nothing parses it stays, with the bar at 80 %. The back
 // key quits at once.
 //
+// When the saved state cannot be kept (engine::SettingsStore works from memory only: a data
+// folder that refuses writes, a store that cannot be read, another copy of the game holding it)
+// the scene shows a message box saying so, in the game's dialog style, and waits for its OK, or
+// for kNoticeSeconds of frame updates, before it hands over; the game then plays on as usual.
+//
 // Bar (percent): 10 at creation, 25 when the configuration is read, 55 after it, 80 after the
 // common sprite sheet, 100 when the game scene is made.
 class SplashScene : public engine::Scene {
@@ -54,6 +59,13 @@ public:
     static constexpr long kLowSpeedSeconds = 5;
     static constexpr long kLowSpeedBytesPerSecond = 1024;
     static constexpr int64_t kMaxConfigBytes = int64_t{1024} * 1024;
+    // The notice that progress will not be kept; the second when another copy holds the store.
+    static constexpr const char* kNoSaveNotice =
+        "データを保存できないため、\n今回の進み具合は保存されません。\nこのまま遊ぶことはできます"
+        "。";
+    static constexpr const char* kOtherCopyNotice =
+        "ほかのウィンドウでゲームが動いているため、\n今回の進み具合は保存されません。";
+    static constexpr float kNoticeSeconds = 4.0f;
     static constexpr float kSceneChangeSeconds = 0.5f;
     // Points from the window's bottom edge to the bar's centre, and from the bar to its text.
     static constexpr float kBarY = 100.0f;
@@ -76,6 +88,8 @@ public:
     void nextScene();
 
     bool isReady() const { return m_ready; }
+    // Whether the notice that progress will not be kept is up.
+    bool isNoticeShown() const { return m_noticeShown; }
     float getElapsed() const { return m_elapsed; }
     engine::LoadingBar* getLoadingBar() const { return m_loadingBar; }
     // writable directory + "appinfo.json".
@@ -93,5 +107,9 @@ private:
     engine::LoadingBar* m_loadingBar = nullptr;  // a child
     float m_elapsed = 0.0f;                      // seconds of frame updates
     bool m_ready = false;
+    bool m_noticeShown = false;
+    float m_noticeElapsed = 0.0f;  // seconds of frame updates while the notice is up
     std::shared_ptr<engine::Downloader> m_downloader;
+
+    void showSaveNotice();
 };

@@ -1,9 +1,11 @@
 #include "plimbo_process_support.hpp"
 
+#include <grp.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -59,18 +61,39 @@ ProcessResult runPlimbo(const std::vector<std::string>& arguments, const PlimboO
     if (pipe(pipeFds) != 0) {
         return {};
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    if (!options.workingDirectory.empty()) {
-        posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
-    }
     pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    int spawned = 0;
+    if (options.unprivileged && ::geteuid() == 0) {
+        // posix_spawn cannot change the user: fork, drop to the unprivileged user, exec. Only
+        // async-signal-safe calls run in the child.
+        pid = ::fork();
+        if (pid == 0) {
+            ::dup2(pipeFds[1], STDOUT_FILENO);
+            ::dup2(pipeFds[1], STDERR_FILENO);
+            ::close(pipeFds[0]);
+            ::close(pipeFds[1]);
+            if ((!options.workingDirectory.empty() &&
+                 ::chdir(options.workingDirectory.c_str()) != 0) ||
+                ::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedUser) != 0 ||
+                ::setuid(kUnprivilegedUser) != 0) {
+                ::_exit(126);
+            }
+            ::execve(binary.c_str(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+        spawned = pid < 0 ? errno : 0;
+    } else {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        if (!options.workingDirectory.empty()) {
+            posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
+        }
+        spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+    }
     close(pipeFds[1]);
     ProcessResult result;
     if (spawned != 0) {

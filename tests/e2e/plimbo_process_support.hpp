@@ -19,7 +19,13 @@ struct PlimboOptions {
     std::vector<std::pair<std::string, std::string>> environment;
     // The program's current directory; the test's own when empty.
     std::string workingDirectory;
+    // Runs the program as the unprivileged user kUnprivilegedUser when the tests run as root, so
+    // that file permissions bind it (they do not bind root); as any other user it runs as that
+    // user.
+    bool unprivileged = false;
 };
+
+inline constexpr unsigned kUnprivilegedUser = 65534;
 
 // Runs build/game/plimbo with the arguments. Arguments are passed as an argv array, never
 // through a shell.

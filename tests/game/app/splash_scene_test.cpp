@@ -19,6 +19,7 @@
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/ui/loading_bar.hpp"
 #include "game/ads/ad_manager.hpp"
+#include "game/app/custom_dialog.hpp"
 #include "game/app/game_scene.hpp"
 #include "game/data/app_info.hpp"
 #include "game/platform/analytics.hpp"
@@ -283,6 +284,80 @@ TEST_F(SplashSceneTest, LeftoversOfAnInterruptedDownloadAreRemovedWhenTheSplashI
     ASSERT_TRUE(splash);
     EXPECT_FALSE(std::filesystem::exists(leftover));
     EXPECT_EQ(readFile(SplashScene::downloadedConfigPath()), kOwnConfiguration);
+}
+
+// When the saved state cannot be kept, the splash says so in a message box and holds the
+// hand-over until its OK, or for four seconds; when it can, no box.
+TEST_F(SplashSceneTest, ANoticeSaysWhenProgressWillNotBeKept)
+{
+    enum class Store { Persistent, NoFolder, HeldByAnotherCopy };
+    const struct {
+        const char* name;
+        Store store;
+        const char* notice;  // null: none
+        bool pressOk;
+        int framesBeforeTheGame;  // updates after the configuration was read
+    } cases[] = {
+        {"a store on disk", Store::Persistent, nullptr, false, 1},
+        {"no folder, left alone", Store::NoFolder, SplashScene::kNoSaveNotice, false, 240},
+        {"no folder, OK pressed", Store::NoFolder, SplashScene::kNoSaveNotice, true, 11},
+        {"another copy", Store::HeldByAnotherCopy, SplashScene::kOtherCopyNotice, false, 240},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Director::resetInstanceForTests();
+        AppInfo::resetInstanceForTests();
+        UDManager::resetInstanceForTests();
+        engine::SettingsDatabase otherCopy;
+        const std::string storePath = dir() + "held/settings.sqlite";
+        switch (c.store) {
+            case Store::Persistent:
+                ASSERT_TRUE(engine::SettingsStore::open(dir() + "own/settings.sqlite"));
+                break;
+            case Store::NoFolder:
+                writeFile(dir() + "blocker", "a file where the folder should be");
+                EXPECT_FALSE(engine::SettingsStore::open(dir() + "blocker/settings.sqlite"));
+                break;
+            case Store::HeldByAnotherCopy: {
+                engine::SettingsValues values;
+                ASSERT_TRUE(otherCopy.open(storePath, values).persistent);
+                engine::SettingsStore::setLockWait(std::chrono::milliseconds(10));
+                EXPECT_FALSE(engine::SettingsStore::open(storePath));
+                break;
+            }
+        }
+
+        auto splash = SplashScene::create();
+        ASSERT_TRUE(splash);
+        engine::Director::getInstance()->runWithScene(splash);
+        auto* dialog =
+            dynamic_cast<CustomDialog*>(splash->getChildByName(CustomDialog::kChildName));
+        EXPECT_EQ(splash->isNoticeShown(), c.notice != nullptr);
+        ASSERT_EQ(dialog != nullptr, c.notice != nullptr);
+        if (dialog) {
+            EXPECT_EQ(dialog->getMessageLabel()->getString(), c.notice);
+        }
+
+        splash->loadJson(dataFile("missing.json"));  // the packaged copy
+        ASSERT_TRUE(splash->isReady());
+        int frames = 0;
+        while (!showsTheGameScene() && frames < 600) {
+            if (c.pressOk && frames == 10) {
+                const engine::Size size = dialog->getOkButton()->getContentSize();
+                const engine::Vec2 ok =
+                    dialog->getOkButton()->convertToWorldSpace({size.width / 2, size.height / 2});
+                engine::EventDispatcher* events =
+                    engine::Director::getInstance()->getEventDispatcher();
+                ASSERT_TRUE(events->touchesBegan(engine::EventDispatcher::kMouseTouchId, ok));
+                events->touchesEnded(engine::EventDispatcher::kMouseTouchId, ok);
+                EXPECT_FALSE(splash->isNoticeShown());
+            }
+            runFrames(1);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.framesBeforeTheGame);
+        engine::SettingsStore::resetInstanceForTests();
+    }
 }
 
 TEST_F(SplashSceneTest, MovesOnAtTheFirstUpdateAfterTheConfigurationIsParsed)
