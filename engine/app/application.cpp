@@ -11,6 +11,7 @@
 #include "engine/base/main_thread_queue.hpp"
 #include "engine/base/random.hpp"
 #include "engine/core/director.hpp"
+#include "engine/render/font_cache.hpp"
 #include "engine/render/renderer.hpp"
 
 namespace engine {
@@ -292,6 +293,8 @@ int Application::run(ApplicationDelegate& delegate)
     }
 
     Director::destroyInstance();
+    // After the scenes (their labels) are gone; fonts close before SDL_ttf does.
+    FontCache::destroyInstance();
     AudioEngine::end();
     closeWindow();
     m_delegate = nullptr;

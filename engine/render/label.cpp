@@ -5,11 +5,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <set>
-#include <tuple>
 
 #include "engine/platform/file_utils.hpp"
+#include "engine/render/font_cache.hpp"
 
 namespace engine {
 
@@ -27,27 +26,9 @@ std::vector<std::string>& fontDirectories()
     return directories;
 }
 
-// Opened fonts by (path, pixel size, outline pixels); kept for the life of the process, as
-// the game uses a handful of fonts in a handful of sizes.
 [[nodiscard]] TTF_Font* openFont(const std::string& path, int pixelSize, int outline)
 {
-    static std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
-    const auto key = std::make_tuple(path, pixelSize, outline);
-    if (auto it = fonts.find(key); it != fonts.end()) {
-        return it->second;
-    }
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        SDL_Log("label: SDL_ttf failed: %s", TTF_GetError());
-        return nullptr;
-    }
-    TTF_Font* font = TTF_OpenFont(path.c_str(), std::max(1, pixelSize));
-    if (!font) {
-        SDL_Log("label: cannot open font %s: %s", path.c_str(), TTF_GetError());
-    } else if (outline > 0) {
-        TTF_SetFontOutline(font, outline);
-    }
-    fonts.emplace(key, font);
-    return font;
+    return FontCache::getInstance()->getFont(path, pixelSize, outline);
 }
 
 std::string resolveFont(const std::string& fontFile)
