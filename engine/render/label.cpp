@@ -3,9 +3,11 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <system_error>
 
 #include "engine/platform/file_utils.hpp"
 #include "engine/render/font_cache.hpp"
@@ -31,23 +33,70 @@ std::vector<std::string>& fontDirectories()
     return FontCache::getInstance()->getFont(path, pixelSize, outline);
 }
 
+// A font name as it goes into a log line: long names (they come from data) are cut at a
+// character boundary and their length is given instead.
+std::string shownName(const std::string& name)
+{
+    constexpr size_t kShown = 60;  // bytes
+    if (name.size() <= kShown) {
+        return name;
+    }
+    size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return name.substr(0, cut) + "... (" + std::to_string(name.size()) + " bytes)";
+}
+
+// Why `name` cannot name any file, or empty: a part longer than a file name may be, or the
+// whole longer than a path may be (bytes; Linux limits).
+std::string whyNameIsTooLong(const std::string& name)
+{
+    if (name.size() >= PATH_MAX) {
+        return "the name is " + std::to_string(name.size()) + " bytes, a path holds at most " +
+               std::to_string(PATH_MAX - 1);
+    }
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        end = end == std::string::npos ? name.size() : end;
+        if (end - start > NAME_MAX) {
+            return "a part of the name is " + std::to_string(end - start) +
+                   " bytes, a file name holds at most " + std::to_string(NAME_MAX);
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
 std::string resolveFont(const std::string& fontFile)
 {
-    const std::string found = FileUtils::getInstance()->fullPathForFilename(fontFile);
-    if (!found.empty()) {
-        return found;
-    }
-    const std::string name = std::filesystem::path(fontFile).filename().string();
-    for (const std::string& dir : fontDirectories()) {
-        const std::string candidate = dir + (!dir.empty() && dir.back() != '/' ? "/" : "") + name;
-        if (std::filesystem::is_regular_file(candidate)) {
-            return candidate;
+    std::string why = whyNameIsTooLong(fontFile);
+    if (why.empty()) {
+        const std::string found = FileUtils::getInstance()->fullPathForFilename(fontFile);
+        if (!found.empty()) {
+            return found;
+        }
+        // The name comes from data (layout files, game code), so only the error_code forms of
+        // std::filesystem are used: a refused lookup is a missing font, never an exception.
+        const std::string name = std::filesystem::path(fontFile).filename().string();
+        why = "not found";
+        for (const std::string& dir : fontDirectories()) {
+            const std::string candidate =
+                dir + (!dir.empty() && dir.back() != '/' ? "/" : "") + name;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(candidate, ec)) {
+                return candidate;
+            }
+            if (ec && ec != std::errc::no_such_file_or_directory) {
+                why = candidate + ": " + ec.message();
+            }
         }
     }
     static std::set<std::string> reported;
     if (reported.insert(fontFile).second) {
-        SDL_Log("label: font %s not found, using %s", fontFile.c_str(),
-                Label::getDefaultFontFile().c_str());
+        SDL_Log("label: font %s cannot be used (%s); using %s", shownName(fontFile).c_str(),
+                why.c_str(), Label::getDefaultFontFile().c_str());
     }
     return Label::getDefaultFontFile();
 }

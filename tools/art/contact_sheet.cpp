@@ -67,7 +67,8 @@ std::optional<Canvas> makeContactSheet(const std::filesystem::path& contentDir, 
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(contentDir, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_regular_file() && it->path().extension() == ".plist") {
+        std::error_code entryError;
+        if (it->is_regular_file(entryError) && it->path().extension() == ".plist") {
             plists.push_back(it->path());
         }
     }
@@ -89,7 +90,7 @@ std::optional<Canvas> makeContactSheet(const std::filesystem::path& contentDir, 
             continue;
         }
         Section section;
-        section.title = std::filesystem::relative(path, contentDir).string() + "  (" +
+        section.title = path.lexically_relative(contentDir).string() + "  (" +
                         std::to_string(sheet->width) + " x " + std::to_string(sheet->height) +
                         ", " + std::to_string(sheet->frames.size()) + " frames)";
         std::vector<const SheetFrame*> frames;

@@ -17,6 +17,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_atlas_widget.hpp"
 #include "layout_test_support.hpp"
+#include "tests/support/sdl_log_capture.hpp"
 
 namespace engine {
 namespace {
@@ -432,6 +433,33 @@ TEST_F(LayoutReaderTest, MissingPicturesAndStripsStillMakeTheirNodes)
     EXPECT_EQ(findDescendantAs<LoadingBar>(root, "l")->getSpriteFrame(), nullptr);
     EXPECT_EQ(findDescendantAs<Panel>(root, "p")->getBackgroundPicture()->getFrame(), nullptr);
     EXPECT_EQ(findDescendantAs<Text>(root, "x")->getString(), "文字");
+}
+
+TEST_F(LayoutReaderTest, FontNamesNoFileCanHaveFallBackToTheDefault)
+{
+    // 300 bytes: longer than any file name may be, which once ended the program.
+    const std::string textFont = std::string(296, 't') + ".ttf";
+    const std::string titleFont = std::string(296, 'b') + ".ttf";
+    test_support::SdlLogCapture log;
+    RefPtr<Node> root = LayoutReader::createNodeFromString(R"({"root": {
+      "type": "Node", "children": [
+        {"type": "Text", "name": "x", "text": "文字", "font": ")" +
+                                                           textFont + R"("},
+        {"type": "Button", "name": "b", "normal": "gone.png", "size": [80, 40],
+         "title": {"text": "はい", "font": ")" + titleFont +
+                                                           R"("}}
+      ]}})");
+    ASSERT_TRUE(root);
+    auto* text = findDescendantAs<Text>(root, "x");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), "文字");
+    EXPECT_GT(text->getContentSize().width, 0);
+    auto* button = findDescendantAs<Button>(root, "b");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getTitleFontName(), titleFont);
+    for (const std::string& font : {textFont, titleFont}) {
+        EXPECT_EQ(log.countContaining({font.substr(0, 40), "300 bytes", "cannot be used"}), 1u);
+    }
 }
 
 TEST_F(LayoutReaderTest, ResolvesTheGamesLayoutNames)

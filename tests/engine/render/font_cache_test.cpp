@@ -4,6 +4,7 @@
 
 #include "engine/render/label.hpp"
 #include "tests/support/sdl_log_capture.hpp"
+#include "tests/support/test_fonts.hpp"
 
 namespace engine {
 namespace {
@@ -20,11 +21,11 @@ TEST(FontCache, ClosesEveryFontAndThenSdlTtfWhenDestroyed)
     } keys[] = {{20, 0}, {20, 2}, {32, 0}, {20, 0}, {0, 0}, {-5, 0}};
     TTF_Font* first = nullptr;
     for (const auto& k : keys) {
-        TTF_Font* font = cache->getFont(Label::kDefaultFontFile, k.size, k.outline);
+        TTF_Font* font = cache->getFont(test_support::kFontFile, k.size, k.outline);
         ASSERT_NE(font, nullptr) << k.size << "/" << k.outline;
         first = first ? first : font;
     }
-    EXPECT_EQ(cache->getFont(Label::kDefaultFontFile, 20, 0), first) << "opened once per key";
+    EXPECT_EQ(cache->getFont(test_support::kFontFile, 20, 0), first) << "opened once per key";
     EXPECT_EQ(cache->getOpenFontCount(), 4u) << "20, 20 outlined, 32, and 1 for sizes below 1";
     EXPECT_EQ(TTF_WasInit(), 1);
 
@@ -41,7 +42,7 @@ TEST(FontCache, ClosesEveryFontAndThenSdlTtfWhenDestroyed)
     EXPECT_EQ(TTF_WasInit(), 0);
 
     // A label made before still measures after: it asks the cache again.
-    RefPtr<Label> label = Label::createWithTTF("あ", Label::kDefaultFontFile, 20);
+    RefPtr<Label> label = Label::createWithTTF("あ", test_support::kFontFile, 20);
     ASSERT_TRUE(label);
     const float width = label->getContentSize().width;
     FontCache::destroyInstance();

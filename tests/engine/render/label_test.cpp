@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "render_test_support.hpp"
+#include "tests/support/sdl_log_capture.hpp"
 #include "tests/support/test_fonts.hpp"
 
 namespace engine {
@@ -234,6 +235,50 @@ TEST_F(LabelTest, UnknownFontFallsBackToTheDefault)
     RefPtr<Label> label = Label::createWithTTF("あ", "no-such-font.ttf", 20);
     ASSERT_TRUE(label);
     EXPECT_GT(label->getContentSize().width, 0);
+}
+
+// Font names come from data; a name no file can have must not end the program.
+std::string pathOfParts(int parts, size_t partBytes, const std::string& last)
+{
+    std::string path;
+    for (int i = 0; i < parts; ++i) {
+        path += std::string(partBytes, char('a' + i % 26)) + "/";
+    }
+    return path + last;
+}
+
+TEST_F(LabelTest, FontNamesNoFileCanHaveFallBackToTheDefaultSayingWhy)
+{
+    const float defaultWidth =
+        Label::createWithTTF("文字", test_support::kFontFile, 20)->getContentSize().width;
+    const struct {
+        std::string name;
+        const char* why;
+    } cases[] = {
+        {std::string(296, 'f') + ".ttf", "a file name holds at most 255"},
+        {pathOfParts(1, 300, "font.ttf"), "a file name holds at most 255"},
+        {"/" + pathOfParts(1, 300, "font.ttf"), "a file name holds at most 255"},
+        {pathOfParts(20, 250, "font.ttf"), "a path holds at most 4095"},
+    };
+    for (const auto& c : cases) {
+        for (const bool throughSetter : {false, true}) {
+            // Each name is reported once, so the setter gets a name of its own.
+            const std::string name = throughSetter ? c.name + ".otf" : c.name;
+            test_support::SdlLogCapture log;
+            RefPtr<Label> label = throughSetter
+                                      ? Label::createWithTTF("文字", test_support::kFontFile, 20)
+                                      : Label::createWithTTF("文字", name, 20);
+            ASSERT_TRUE(label) << name.size();
+            if (throughSetter) {
+                label->setFontFile(name);
+            }
+            EXPECT_EQ(label->getFontFile(), name);
+            EXPECT_EQ(label->getContentSize().width, defaultWidth) << name.size();
+            ASSERT_NE(rasterised(*label), nullptr) << name.size();
+            EXPECT_EQ(log.countContaining({"cannot be used", c.why, test_support::kFontFile}), 1u)
+                << name.size() << (log.messages().empty() ? "" : ": " + log.messages().front());
+        }
+    }
 }
 
 }  // namespace
