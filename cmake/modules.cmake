@@ -35,10 +35,7 @@ function(plimbo_tests name)
     PLIMBO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     PLIMBO_CONTENT_DIR="${PLIMBO_CONTENT_DIR}"
     PLIMBO_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  # Headless drawing goes to Mesa's llvmpipe, which would otherwise start one rasterising
-  # thread per core in every test process: one thread each lets a parallel ctest fill the cores
-  # without thrashing them. The end-to-end tests' game processes inherit it.
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=1"
+    PROPERTIES ENVIRONMENT "${PLIMBO_TEST_ENVIRONMENT}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
