@@ -34,6 +34,63 @@ int fingerTouchId(SDL_FingerID finger)
     return kFirstFingerTouchId + static_cast<int>(static_cast<uint64_t>(finger) % kMaxFingers);
 }
 
+// The mouse at window coordinates (x, y), in world design points.
+Vec2 mouseInWorld(int x, int y, SDL_Window* window)
+{
+    return SdlInput::windowToWorld({static_cast<float>(x), static_cast<float>(y)},
+                                   windowSizeOf(window));
+}
+
+void onWindowEvent(const SDL_WindowEvent& e, const SdlInput::Callbacks& callbacks)
+{
+    const std::function<void()>* callback = nullptr;
+    switch (e.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            callback = &callbacks.background;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            callback = &callbacks.foreground;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            callback = &callbacks.resized;
+            break;
+        default:
+            break;
+    }
+    if (callback && *callback) {
+        (*callback)();
+    }
+}
+
+void onFinger(const SDL_TouchFingerEvent& e, SDL_Window* window)
+{
+    // Finger positions come normalised to the window.
+    const Size size = windowSizeOf(window);
+    const Vec2 p = SdlInput::windowToWorld({e.x * size.width, e.y * size.height}, size);
+    const int id = fingerTouchId(e.fingerId);
+    if (e.type == SDL_FINGERDOWN) {
+        dispatcher()->touchesBegan(id, p);
+    } else if (e.type == SDL_FINGERMOTION) {
+        dispatcher()->touchesMoved(id, p);
+    } else {
+        dispatcher()->touchesEnded(id, p);
+    }
+}
+
+void onKey(std::optional<KeyCode> code, bool down)
+{
+    if (!code) {
+        return;
+    }
+    if (down) {
+        dispatcher()->keyPressed(*code);
+    } else {
+        dispatcher()->keyReleased(*code);
+    }
+}
+
 }  // namespace
 
 SdlInput::~SdlInput()
@@ -171,90 +228,40 @@ void SdlInput::poll(SDL_Window* window, const Callbacks& callbacks)
                 }
                 break;
             case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        if (callbacks.background) {
-                            callbacks.background();
-                        }
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        if (callbacks.foreground) {
-                            callbacks.foreground();
-                        }
-                        break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        if (callbacks.resized) {
-                            callbacks.resized();
-                        }
-                        break;
-                    default:
-                        break;
-                }
+                onWindowEvent(e.window, callbacks);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                     m_mouseDown = true;
-                    dispatcher()->touchesBegan(0, windowToWorld({static_cast<float>(e.button.x),
-                                                                 static_cast<float>(e.button.y)},
-                                                                windowSizeOf(window)));
+                    dispatcher()->touchesBegan(0, mouseInWorld(e.button.x, e.button.y, window));
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (m_mouseDown && e.motion.which != SDL_TOUCH_MOUSEID) {
-                    dispatcher()->touchesMoved(0, windowToWorld({static_cast<float>(e.motion.x),
-                                                                 static_cast<float>(e.motion.y)},
-                                                                windowSizeOf(window)));
+                    dispatcher()->touchesMoved(0, mouseInWorld(e.motion.x, e.motion.y, window));
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && m_mouseDown &&
                     e.button.which != SDL_TOUCH_MOUSEID) {
                     m_mouseDown = false;
-                    dispatcher()->touchesEnded(0, windowToWorld({static_cast<float>(e.button.x),
-                                                                 static_cast<float>(e.button.y)},
-                                                                windowSizeOf(window)));
+                    dispatcher()->touchesEnded(0, mouseInWorld(e.button.x, e.button.y, window));
                 }
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // Finger positions come normalised to the window.
-                const Size size = windowSizeOf(window);
-                const Vec2 p =
-                    windowToWorld({e.tfinger.x * size.width, e.tfinger.y * size.height}, size);
-                const int id = fingerTouchId(e.tfinger.fingerId);
-                if (e.type == SDL_FINGERDOWN) {
-                    dispatcher()->touchesBegan(id, p);
-                } else if (e.type == SDL_FINGERMOTION) {
-                    dispatcher()->touchesMoved(id, p);
-                } else {
-                    dispatcher()->touchesEnded(id, p);
-                }
+            case SDL_FINGERUP:
+                onFinger(e.tfinger, window);
                 break;
-            }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat == 0) {
-                    if (auto code = keyFromSdl(e.key.keysym.sym)) {
-                        if (e.type == SDL_KEYDOWN) {
-                            dispatcher()->keyPressed(*code);
-                        } else {
-                            dispatcher()->keyReleased(*code);
-                        }
-                    }
+                    onKey(keyFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
                 }
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
-                if (auto code = gamepadButtonFromSdl(e.cbutton.button)) {
-                    if (e.type == SDL_CONTROLLERBUTTONDOWN) {
-                        dispatcher()->keyPressed(*code);
-                    } else {
-                        dispatcher()->keyReleased(*code);
-                    }
-                }
+                onKey(gamepadButtonFromSdl(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             case SDL_CONTROLLERDEVICEADDED:
                 if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {

@@ -98,6 +98,35 @@ std::string localUrl(uint16_t port, std::string_view path)
     return "http://127.0.0.1:" + std::to_string(port) + std::string(path);
 }
 
+// The request line and the headers of a request's head (the text before its blank line).
+bool parseHead(std::string_view head, ReceivedRequest& request)
+{
+    const size_t lineEnd = head.find("\r\n");
+    std::string_view requestLine = head.substr(0, lineEnd);
+    const size_t space1 = requestLine.find(' ');
+    const size_t space2 = requestLine.find(' ', space1 + 1);
+    if (space1 == std::string_view::npos || space2 == std::string_view::npos) {
+        return false;
+    }
+    request.method = std::string(requestLine.substr(0, space1));
+    request.target = std::string(requestLine.substr(space1 + 1, space2 - space1 - 1));
+    request.path = request.target.substr(0, request.target.find('?'));
+    std::string_view rest =
+        lineEnd == std::string_view::npos ? std::string_view() : head.substr(lineEnd + 2);
+    while (!rest.empty()) {
+        const size_t end = rest.find("\r\n");
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            continue;
+        }
+        request.headers.emplace_back(std::string(trim(line.substr(0, colon))),
+                                     std::string(trim(line.substr(colon + 1))));
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::string> ReceivedRequest::header(std::string_view name) const
@@ -272,9 +301,8 @@ void LocalHttpServer::sendEndlessly(int client, const std::string& piece) const
     }
 }
 
-void LocalHttpServer::serve(int client)
+std::optional<ReceivedRequest> LocalHttpServer::readRequest(int client) const
 {
-    // Read the head, then a body of Content-Length bytes.
     std::string data;
     size_t headEnd = std::string::npos;
     size_t bodyLength = 0;
@@ -287,16 +315,16 @@ void LocalHttpServer::serve(int client)
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0 || data.size() > kMaxRequestBytes) {
-            return;
+            return std::nullopt;
         }
         pollfd fds[2] = {{client, POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
         if (::poll(fds, 2, static_cast<int>(left.count())) <= 0 || fds[1].revents != 0) {
-            return;
+            return std::nullopt;
         }
         char buffer[4096];
         const ssize_t received = ::recv(client, buffer, sizeof buffer, 0);
         if (received <= 0) {
-            return;
+            return std::nullopt;
         }
         data.append(buffer, static_cast<size_t>(received));
         if (headEnd == std::string::npos) {
@@ -304,29 +332,8 @@ void LocalHttpServer::serve(int client)
             if (headEnd == std::string::npos) {
                 continue;
             }
-            std::string_view head(data.data(), headEnd);
-            const size_t lineEnd = head.find("\r\n");
-            std::string_view requestLine = head.substr(0, lineEnd);
-            const size_t space1 = requestLine.find(' ');
-            const size_t space2 = requestLine.find(' ', space1 + 1);
-            if (space1 == std::string_view::npos || space2 == std::string_view::npos) {
-                return;
-            }
-            request.method = std::string(requestLine.substr(0, space1));
-            request.target = std::string(requestLine.substr(space1 + 1, space2 - space1 - 1));
-            request.path = request.target.substr(0, request.target.find('?'));
-            std::string_view rest =
-                lineEnd == std::string_view::npos ? std::string_view() : head.substr(lineEnd + 2);
-            while (!rest.empty()) {
-                const size_t end = rest.find("\r\n");
-                std::string_view line = rest.substr(0, end);
-                rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 2);
-                const size_t colon = line.find(':');
-                if (colon == std::string_view::npos) {
-                    continue;
-                }
-                request.headers.emplace_back(std::string(trim(line.substr(0, colon))),
-                                             std::string(trim(line.substr(colon + 1))));
+            if (!parseHead(std::string_view(data.data(), headEnd), request)) {
+                return std::nullopt;
             }
             if (auto length = request.header("Content-Length")) {
                 bodyLength = std::stoul(*length);
@@ -334,26 +341,33 @@ void LocalHttpServer::serve(int client)
         }
     }
     request.body = data.substr(headEnd + 4, bodyLength);
+    return request;
+}
 
-    CannedResponse response;
-    bool known = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto found = m_responses.find(request.path);
-        if (found == m_responses.end()) {
-            found = m_responses.find("*");
-        }
-        if (found != m_responses.end()) {
-            response = found->second;
-            known = true;
-        }
-        m_requests.push_back(request);
+CannedResponse LocalHttpServer::respondTo(const ReceivedRequest& request)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requests.push_back(request);
+    auto found = m_responses.find(request.path);
+    if (found == m_responses.end()) {
+        found = m_responses.find("*");
     }
-    if (!known) {
-        response.status = 404;
-        response.body = "not found";
+    if (found != m_responses.end()) {
+        return found->second;
     }
+    CannedResponse notFound;
+    notFound.status = 404;
+    notFound.body = "not found";
+    return notFound;
+}
 
+void LocalHttpServer::serve(int client)
+{
+    const std::optional<ReceivedRequest> request = readRequest(client);
+    if (!request) {
+        return;
+    }
+    const CannedResponse response = respondTo(*request);
     switch (response.behaviour) {
         case CannedResponse::Behaviour::CloseImmediately:
             return;
@@ -367,7 +381,12 @@ void LocalHttpServer::serve(int client)
     if (response.delay.count() > 0 && !pause(response.delay)) {
         return;
     }
+    sendResponse(client, *request, response);
+}
 
+void LocalHttpServer::sendResponse(int client, const ReceivedRequest& request,
+                                   const CannedResponse& response) const
+{
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " +
                        reasonPhrase(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers) {

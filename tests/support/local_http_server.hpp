@@ -81,6 +81,13 @@ public:
 private:
     void acceptLoop();
     void serve(int client);
+    // The request the client sends: its head, then a body of Content-Length bytes; nothing
+    // when it is malformed, too large or too slow, or the server stops meanwhile.
+    std::optional<ReceivedRequest> readRequest(int client) const;
+    // The canned response for the request's path (or "*"), 404 when none; the request is kept.
+    CannedResponse respondTo(const ReceivedRequest& request);
+    void sendResponse(int client, const ReceivedRequest& request,
+                      const CannedResponse& response) const;
     // Sleeps up to `duration`; false when stop() interrupted it.
     bool pause(std::chrono::milliseconds duration) const;
     bool sendAll(int client, std::string_view data) const;

@@ -222,6 +222,48 @@ ChibiPose ChibiPose::armsUp()
     return p;
 }
 
+namespace {
+
+// The crown's outline from the left round over the top to the right, as the bob and the long
+// hair share it.
+std::vector<Point> crownArc(const HeadFrame& h)
+{
+    std::vector<Point> pts;
+    for (int i = 0; i <= 10; ++i) {
+        pts.push_back(onCircle(h, 180 + i * 18.0, 1.13));
+    }
+    return pts;
+}
+
+// Spikes round the back of the head, alternating long and short.
+std::vector<Point> spikyHairOutline(const HeadFrame& h)
+{
+    std::vector<Point> pts;
+    for (int i = 0; i <= 12; ++i) {
+        const double a = 100 + i * 15.0;
+        pts.push_back(onCircle(h, a, (i % 2 == 0) ? 1.08 : 1.36));
+    }
+    pts.push_back(onCircle(h, 300, 0.5));
+    return pts;
+}
+
+// Long hair flowing back (towards -x) as the figure runs, ending in three soft points.
+std::vector<Point> longHairOutline(const HeadFrame& h)
+{
+    const double r = h.r;
+    std::vector<Point> pts = crownArc(h);
+    pts.push_back({h.cx + 1.05 * r, h.cy + 1.2 * r});
+    pts.push_back({h.cx + 0.5 * r, h.cy + 2.2 * r});
+    pts.push_back({h.cx + 0.1 * r, h.cy + 2.0 * r});
+    pts.push_back({h.cx - 0.35 * r, h.cy + 2.35 * r});
+    pts.push_back({h.cx - 0.75 * r, h.cy + 2.05 * r});
+    pts.push_back({h.cx - 1.3 * r, h.cy + 2.2 * r});
+    pts.push_back({h.cx - 1.3 * r, h.cy + 0.9 * r});
+    return pts;
+}
+
+}  // namespace
+
 void drawHairBack(Pen& pen, const ChibiLook& look, const HeadFrame& h)
 {
     const Tone tone = Tone::of(look.hairColor, 0.25);
@@ -233,23 +275,14 @@ void drawHairBack(Pen& pen, const ChibiLook& look, const HeadFrame& h)
                        depth);
             break;
         case HairStyle::Spiky: {
-            std::vector<Point> pts;
-            for (int i = 0; i <= 12; ++i) {
-                const double a = 100 + i * 15.0;
-                pts.push_back(onCircle(h, a, (i % 2 == 0) ? 1.08 : 1.36));
-            }
-            pts.push_back(onCircle(h, 300, 0.5));
             pen.shaded(
-                shapes::both(shapes::roundedPolygon(pts, 0.1 * r),
+                shapes::both(shapes::roundedPolygon(spikyHairOutline(h), 0.1 * r),
                              shapes::ellipse(h.cx - 0.04 * r, h.cy - 0.06 * r, 1.1 * r, 1.04 * r)),
                 tone, depth);
             break;
         }
         case HairStyle::Bob: {
-            std::vector<Point> pts;
-            for (int i = 0; i <= 10; ++i) {
-                pts.push_back(onCircle(h, 180 + i * 18.0, 1.13));
-            }
+            std::vector<Point> pts = crownArc(h);
             pts.push_back({h.cx + 1.12 * r, h.cy + 0.82 * r});
             pts.push_back({h.cx + 0.55 * r, h.cy + 0.98 * r});
             pts.push_back({h.cx - 0.65 * r, h.cy + 1.0 * r});
@@ -257,22 +290,9 @@ void drawHairBack(Pen& pen, const ChibiLook& look, const HeadFrame& h)
             pen.shaded(shapes::roundedPolygon(pts, 0.25 * r), tone, depth);
             break;
         }
-        case HairStyle::Long: {
-            std::vector<Point> pts;
-            for (int i = 0; i <= 10; ++i) {
-                pts.push_back(onCircle(h, 180 + i * 18.0, 1.13));
-            }
-            // Flowing back (towards -x) as the figure runs, ending in three soft points.
-            pts.push_back({h.cx + 1.05 * r, h.cy + 1.2 * r});
-            pts.push_back({h.cx + 0.5 * r, h.cy + 2.2 * r});
-            pts.push_back({h.cx + 0.1 * r, h.cy + 2.0 * r});
-            pts.push_back({h.cx - 0.35 * r, h.cy + 2.35 * r});
-            pts.push_back({h.cx - 0.75 * r, h.cy + 2.05 * r});
-            pts.push_back({h.cx - 1.3 * r, h.cy + 2.2 * r});
-            pts.push_back({h.cx - 1.3 * r, h.cy + 0.9 * r});
-            pen.shaded(shapes::roundedPolygon(pts, 0.3 * r), tone, depth);
+        case HairStyle::Long:
+            pen.shaded(shapes::roundedPolygon(longHairOutline(h), 0.3 * r), tone, depth);
             break;
-        }
         case HairStyle::TwinTails: {
             for (double side : {-1.0, 1.0}) {
                 const double x = h.cx + side * 0.95 * r;
@@ -474,88 +494,111 @@ void drawLeg(Pen& pen, const ChibiLook& look, const ChibiBody& b, Point hip, dou
     pen.fillInside(shoe, shapes::rect(-0.3 * r, 0.12 * r, 0.8 * r, 0.2 * r), palette::white);
 }
 
-void drawTorso(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing)
+namespace {
+
+// A blazer over a shirt and tie, a skirt showing below.
+void drawBlazer(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing)
 {
     const double r = b.r;
     const double t = b.torso;
     const double dx = facing * 0.18 * r;  // the chest's middle, turned like the face
     const Tone top = Tone::of(look.top);
     const Tone bottom = Tone::of(look.bottom);
+    pen.shaded(shapes::roundedRect(-0.5 * r, -0.16 * t, 1.0 * r, 0.3 * t, 0.1 * r), bottom,
+               0.06 * r);
+    const auto jacket = shapes::roundedPolygon(
+        {{-0.4 * r, -t}, {0.4 * r, -t}, {0.52 * r, 0.06 * t}, {-0.5 * r, 0.06 * t}}, 0.2 * r);
+    pen.shaded(jacket, top, 0.14 * r);
+    pen.flat(shapes::roundedPolygon({{dx - 0.2 * r, -t}, {dx + 0.2 * r, -t}, {dx, -t + 0.42 * t}},
+                                    0.04 * r),
+             palette::white);
+    pen.flat(shapes::roundedPolygon({{dx - 0.05 * r, -t + 0.05 * t},
+                                     {dx + 0.05 * r, -t + 0.05 * t},
+                                     {dx + 0.07 * r, -t + 0.38 * t},
+                                     {dx, -t + 0.47 * t},
+                                     {dx - 0.07 * r, -t + 0.38 * t}},
+                                    0.02 * r),
+             look.accent);
+    pen.line({{dx, -t + 0.45 * t}, {dx + 0.02 * r, 0.04 * t}}, 0.04 * r, palette::outline);
+    pen.fill(shapes::circle(dx + 0.1 * r, -0.35 * t, 0.045 * r), palette::gold);
+    pen.fill(shapes::circle(dx + 0.1 * r, -0.15 * t, 0.045 * r), palette::gold);
+}
+
+// A sailor blouse with its collar and bow, a pleated skirt.
+void drawSailor(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing)
+{
+    const double r = b.r;
+    const double t = b.torso;
+    const double dx = facing * 0.18 * r;  // the chest's middle, turned like the face
+    const Tone top = Tone::of(look.top);
+    const Tone bottom = Tone::of(look.bottom);
+    const auto blouse = shapes::roundedPolygon(
+        {{-0.38 * r, -t}, {0.38 * r, -t}, {0.42 * r, -0.05 * t}, {-0.42 * r, -0.05 * t}}, 0.18 * r);
+    pen.shaded(blouse, top, 0.12 * r);
+    // The collar: a V at the front framed by a stripe, a bow at its point.
+    const auto collar = shapes::roundedPolygon({{-0.42 * r, -t},
+                                                {0.42 * r, -t},
+                                                {dx + 0.2 * r, -t + 0.1 * t},
+                                                {dx, -t + 0.5 * t},
+                                                {dx - 0.2 * r, -t + 0.1 * t}},
+                                               0.05 * r);
+    pen.shaded(collar, Tone::of(look.bottom), 0.05 * r);
+    pen.fill(
+        shapes::roundedPolygon(
+            {{dx - 0.13 * r, -t + 0.06 * t}, {dx + 0.13 * r, -t + 0.06 * t}, {dx, -t + 0.36 * t}},
+            0.02 * r),
+        look.top);
+    pen.shaded(shapes::both(shapes::ellipse(dx - 0.12 * r, -t + 0.5 * t, 0.12 * r, 0.08 * r),
+                            shapes::ellipse(dx + 0.12 * r, -t + 0.5 * t, 0.12 * r, 0.08 * r)),
+               Tone::of(look.accent), 0.04 * r);
+    pen.flat(shapes::circle(dx, -t + 0.5 * t, 0.05 * r), look.accent);
+    const auto skirt = shapes::roundedPolygon({{-0.42 * r, -0.16 * t},
+                                               {0.42 * r, -0.16 * t},
+                                               {0.72 * r, 0.42 * t},
+                                               {-0.74 * r, 0.42 * t}},
+                                              0.08 * r);
+    pen.shaded(skirt, bottom, 0.1 * r);
+    for (double x : {-0.36, -0.12, 0.12, 0.36}) {
+        pen.line({{x * 0.8 * r, 0.0}, {x * 1.5 * r, 0.4 * t}}, 0.03 * r,
+                 palette::outline.withAlpha(0.45));
+    }
+}
+
+// A one-piece dress with a white hem band, a sash and a collar.
+void drawDress(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing)
+{
+    const double r = b.r;
+    const double t = b.torso;
+    const double dx = facing * 0.18 * r;  // the chest's middle, turned like the face
+    const Tone top = Tone::of(look.top);
+    const auto dress = shapes::roundedPolygon({{-0.36 * r, -t},
+                                               {0.36 * r, -t},
+                                               {0.4 * r, -0.2 * t},
+                                               {0.8 * r, 0.44 * t},
+                                               {-0.82 * r, 0.44 * t},
+                                               {-0.4 * r, -0.2 * t}},
+                                              0.14 * r);
+    pen.shaded(dress, top, 0.14 * r);
+    pen.fillInside(dress, shapes::rect(-r, 0.3 * t, 2 * r, 0.3 * t), palette::white);
+    pen.line({{-0.4 * r, -0.22 * t}, {0.4 * r, -0.22 * t}}, 0.1 * r, look.accent, true);
+    pen.flat(shapes::ellipse(dx - 0.12 * r, -t + 0.04 * t, 0.14 * r, 0.07 * r), palette::white);
+    pen.flat(shapes::ellipse(dx + 0.12 * r, -t + 0.04 * t, 0.14 * r, 0.07 * r), palette::white);
+}
+
+}  // namespace
+
+void drawTorso(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing)
+{
     switch (look.outfit) {
-        case Outfit::Blazer: {
-            pen.shaded(shapes::roundedRect(-0.5 * r, -0.16 * t, 1.0 * r, 0.3 * t, 0.1 * r), bottom,
-                       0.06 * r);
-            const auto jacket = shapes::roundedPolygon(
-                {{-0.4 * r, -t}, {0.4 * r, -t}, {0.52 * r, 0.06 * t}, {-0.5 * r, 0.06 * t}},
-                0.2 * r);
-            pen.shaded(jacket, top, 0.14 * r);
-            pen.flat(shapes::roundedPolygon(
-                         {{dx - 0.2 * r, -t}, {dx + 0.2 * r, -t}, {dx, -t + 0.42 * t}}, 0.04 * r),
-                     palette::white);
-            pen.flat(shapes::roundedPolygon({{dx - 0.05 * r, -t + 0.05 * t},
-                                             {dx + 0.05 * r, -t + 0.05 * t},
-                                             {dx + 0.07 * r, -t + 0.38 * t},
-                                             {dx, -t + 0.47 * t},
-                                             {dx - 0.07 * r, -t + 0.38 * t}},
-                                            0.02 * r),
-                     look.accent);
-            pen.line({{dx, -t + 0.45 * t}, {dx + 0.02 * r, 0.04 * t}}, 0.04 * r, palette::outline);
-            pen.fill(shapes::circle(dx + 0.1 * r, -0.35 * t, 0.045 * r), palette::gold);
-            pen.fill(shapes::circle(dx + 0.1 * r, -0.15 * t, 0.045 * r), palette::gold);
+        case Outfit::Blazer:
+            drawBlazer(pen, look, b, facing);
             break;
-        }
-        case Outfit::Sailor: {
-            const auto blouse = shapes::roundedPolygon(
-                {{-0.38 * r, -t}, {0.38 * r, -t}, {0.42 * r, -0.05 * t}, {-0.42 * r, -0.05 * t}},
-                0.18 * r);
-            pen.shaded(blouse, top, 0.12 * r);
-            // The collar: a V at the front framed by a stripe, a bow at its point.
-            const auto collar = shapes::roundedPolygon({{-0.42 * r, -t},
-                                                        {0.42 * r, -t},
-                                                        {dx + 0.2 * r, -t + 0.1 * t},
-                                                        {dx, -t + 0.5 * t},
-                                                        {dx - 0.2 * r, -t + 0.1 * t}},
-                                                       0.05 * r);
-            pen.shaded(collar, Tone::of(look.bottom), 0.05 * r);
-            pen.fill(shapes::roundedPolygon({{dx - 0.13 * r, -t + 0.06 * t},
-                                             {dx + 0.13 * r, -t + 0.06 * t},
-                                             {dx, -t + 0.36 * t}},
-                                            0.02 * r),
-                     look.top);
-            pen.shaded(
-                shapes::both(shapes::ellipse(dx - 0.12 * r, -t + 0.5 * t, 0.12 * r, 0.08 * r),
-                             shapes::ellipse(dx + 0.12 * r, -t + 0.5 * t, 0.12 * r, 0.08 * r)),
-                Tone::of(look.accent), 0.04 * r);
-            pen.flat(shapes::circle(dx, -t + 0.5 * t, 0.05 * r), look.accent);
-            const auto skirt = shapes::roundedPolygon({{-0.42 * r, -0.16 * t},
-                                                       {0.42 * r, -0.16 * t},
-                                                       {0.72 * r, 0.42 * t},
-                                                       {-0.74 * r, 0.42 * t}},
-                                                      0.08 * r);
-            pen.shaded(skirt, bottom, 0.1 * r);
-            for (double x : {-0.36, -0.12, 0.12, 0.36}) {
-                pen.line({{x * 0.8 * r, 0.0}, {x * 1.5 * r, 0.4 * t}}, 0.03 * r,
-                         palette::outline.withAlpha(0.45));
-            }
+        case Outfit::Sailor:
+            drawSailor(pen, look, b, facing);
             break;
-        }
-        case Outfit::Dress: {
-            const auto dress = shapes::roundedPolygon({{-0.36 * r, -t},
-                                                       {0.36 * r, -t},
-                                                       {0.4 * r, -0.2 * t},
-                                                       {0.8 * r, 0.44 * t},
-                                                       {-0.82 * r, 0.44 * t},
-                                                       {-0.4 * r, -0.2 * t}},
-                                                      0.14 * r);
-            pen.shaded(dress, top, 0.14 * r);
-            pen.fillInside(dress, shapes::rect(-r, 0.3 * t, 2 * r, 0.3 * t), palette::white);
-            pen.line({{-0.4 * r, -0.22 * t}, {0.4 * r, -0.22 * t}}, 0.1 * r, look.accent, true);
-            pen.flat(shapes::ellipse(dx - 0.12 * r, -t + 0.04 * t, 0.14 * r, 0.07 * r),
-                     palette::white);
-            pen.flat(shapes::ellipse(dx + 0.12 * r, -t + 0.04 * t, 0.14 * r, 0.07 * r),
-                     palette::white);
+        case Outfit::Dress:
+            drawDress(pen, look, b, facing);
             break;
-        }
     }
 }
 

@@ -92,6 +92,38 @@ bool writeMp3(const std::filesystem::path& path, const Sound& sound, const Mp3Op
     return true;
 }
 
+namespace {
+
+// Reads the Info/Xing tag that may start at `at` in a frame ending at `frameEnd`, with the LAME
+// extension's encoder delay and padding; false when there is no tag there.
+bool readInfoTag(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t frameEnd,
+                 Mp3Info& info)
+{
+    if (at + 8 > frameEnd ||
+        (std::memcmp(&bytes[at], "Info", 4) != 0 && std::memcmp(&bytes[at], "Xing", 4) != 0)) {
+        return false;
+    }
+    info.hasInfoFrame = true;
+    const std::uint32_t flags = (std::uint32_t(bytes[at + 4]) << 24) |
+                                (std::uint32_t(bytes[at + 5]) << 16) |
+                                (std::uint32_t(bytes[at + 6]) << 8) | bytes[at + 7];
+    std::size_t lameAt = at + 8;
+    lameAt += (flags & 1) ? 4 : 0;    // frame count
+    lameAt += (flags & 2) ? 4 : 0;    // byte count
+    lameAt += (flags & 4) ? 100 : 0;  // seek table
+    lameAt += (flags & 8) ? 4 : 0;    // quality
+    // The LAME extension: 9 bytes of version, then 12 bytes of fields, then the delay and
+    // padding as two 12-bit numbers.
+    if (lameAt + 24 <= frameEnd && std::memcmp(&bytes[lameAt], "LAME", 4) == 0) {
+        const std::uint8_t* d = &bytes[lameAt + 21];
+        info.encoderDelay = (d[0] << 4) | (d[1] >> 4);
+        info.encoderPadding = ((d[1] & 0x0f) << 8) | d[2];
+    }
+    return true;
+}
+
+}  // namespace
+
 std::optional<Mp3Info> inspectMp3(const std::vector<std::uint8_t>& bytes)
 {
     // Bit rates (kbit/s) of Layer III by index, for MPEG-1 and for MPEG-2/2.5.
@@ -143,27 +175,7 @@ std::optional<Mp3Info> inspectMp3(const std::vector<std::uint8_t>& bytes)
         if (first) {
             // The Info/Xing tag sits right after the side information.
             const std::size_t side = v1 ? (channels == 1 ? 17 : 32) : (channels == 1 ? 9 : 17);
-            const std::size_t at = pos + 4 + side;
-            if (at + 8 <= pos + length && (std::memcmp(&bytes[at], "Info", 4) == 0 ||
-                                           std::memcmp(&bytes[at], "Xing", 4) == 0)) {
-                isTag = true;
-                info.hasInfoFrame = true;
-                const std::uint32_t flags = (std::uint32_t(bytes[at + 4]) << 24) |
-                                            (std::uint32_t(bytes[at + 5]) << 16) |
-                                            (std::uint32_t(bytes[at + 6]) << 8) | bytes[at + 7];
-                std::size_t lameAt = at + 8;
-                lameAt += (flags & 1) ? 4 : 0;    // frame count
-                lameAt += (flags & 2) ? 4 : 0;    // byte count
-                lameAt += (flags & 4) ? 100 : 0;  // seek table
-                lameAt += (flags & 8) ? 4 : 0;    // quality
-                // The LAME extension: 9 bytes of version, then 12 bytes of fields, then the
-                // delay and padding as two 12-bit numbers.
-                if (lameAt + 24 <= pos + length && std::memcmp(&bytes[lameAt], "LAME", 4) == 0) {
-                    const std::uint8_t* d = &bytes[lameAt + 21];
-                    info.encoderDelay = (d[0] << 4) | (d[1] >> 4);
-                    info.encoderPadding = ((d[1] & 0x0f) << 8) | d[2];
-                }
-            }
+            isTag = readInfoTag(bytes, pos + 4 + side, pos + length, info);
         }
         if (!isTag) {
             ++info.frames;

@@ -138,6 +138,36 @@ std::optional<PackLayout> packAtWidth(const std::vector<PackItem>& items,
     return layout;
 }
 
+// The order items are placed in: tallest first (by their longer side when they may turn), the
+// wider first among equals; equal items keep their order.
+std::vector<std::size_t> tallestFirst(const std::vector<PackItem>& items, bool allowRotation)
+{
+    std::vector<std::size_t> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const PackItem& x = items[a];
+        const PackItem& y = items[b];
+        const int hx = allowRotation ? std::max(x.width, x.height) : x.height;
+        const int hy = allowRotation ? std::max(y.width, y.height) : y.height;
+        if (hx != hy) {
+            return hx > hy;
+        }
+        return x.width > y.width;
+    });
+    return order;
+}
+
+// Trims the unused width on the layout's right, keeping `pad` clear pixels.
+void trimRight(PackLayout& layout, const std::vector<PackItem>& items, int pad)
+{
+    int right = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const PackPlacement& p = layout.placements[i];
+        right = std::max(right, p.x + (p.rotated ? items[i].height : items[i].width));
+    }
+    layout.width = right + pad;
+}
+
 }  // namespace
 
 std::optional<PackLayout> packRects(const std::vector<PackItem>& items, const PackOptions& o,
@@ -174,18 +204,7 @@ std::optional<PackLayout> packRects(const std::vector<PackItem>& items, const Pa
         rowWidth += item.width + pad;
     }
 
-    std::vector<std::size_t> order(items.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const PackItem& x = items[a];
-        const PackItem& y = items[b];
-        const int hx = o.allowRotation ? std::max(x.width, x.height) : x.height;
-        const int hy = o.allowRotation ? std::max(y.width, y.height) : y.height;
-        if (hx != hy) {
-            return hx > hy;
-        }
-        return x.width > y.width;
-    });
+    const std::vector<std::size_t> order = tallestFirst(items, o.allowRotation);
 
     // Widths to try: around the square that would hold the area, the narrowest possible and a
     // single row; the best is the smallest area, then the squarest.
@@ -214,13 +233,7 @@ std::optional<PackLayout> packRects(const std::vector<PackItem>& items, const Pa
         if (!layout) {
             continue;
         }
-        // Trim unused width on the right.
-        int right = 0;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const PackPlacement& p = layout->placements[i];
-            right = std::max(right, p.x + (p.rotated ? items[i].height : items[i].width));
-        }
-        layout->width = right + pad;
+        trimRight(*layout, items, pad);
         if (!best) {
             best = std::move(layout);
             continue;

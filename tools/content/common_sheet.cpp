@@ -54,11 +54,9 @@ PathFn pleatCrest(double x, double w, double sway)
     };
 }
 
-Canvas curtain()
+// The cloth: pink pleats and a lattice of hearts.
+void drawCurtainCloth(Pen& pen)
 {
-    Canvas canvas(curtainWidth, curtainHeight);
-    cairo_t* cr = canvas.cr();
-    Pen pen(cr, palette::outlineWidthBold);
     Dice dice(1600640);
     const Rgb cloth = Rgb::hex(0xff6fae);
     const Rgb valley = cloth.mix(palette::shadeTint, 0.22);
@@ -82,16 +80,22 @@ Canvas curtain()
             pen.fill(shapes::heart(x, y, 17), color.withAlpha(0.32));
         }
     }
+}
 
-    // The hem: a gold band with white dots, a soft shadow of the cloth over it.
+// The hem: a gold band with white dots, a soft shadow of the cloth over it.
+void drawCurtainHem(Pen& pen)
+{
     const double hemTop = curtainHeight - 34;
     pen.fill(shapes::rect(0, hemTop - 10, curtainWidth, 10), palette::shadeTint.withAlpha(0.18));
     pen.shaded(shapes::rect(-10, hemTop, curtainWidth + 20, 60), Tone::of(palette::gold, 0.18), 8);
     for (double x = 20; x < curtainWidth; x += 40) {
         pen.fill(shapes::circle(x, hemTop + 16, 4), palette::white.withAlpha(0.9));
     }
+}
 
-    // The valance: sky-blue scallops hanging from the top with a gold trim and tassels.
+// The valance: sky-blue scallops hanging from the top with a gold trim and tassels.
+void drawCurtainValance(Pen& pen)
+{
     const double scallop = 100.0;
     auto valanceAt = [=](double drop) {
         return [=](cairo_t* c) {
@@ -138,13 +142,26 @@ Canvas curtain()
             Tone::of(palette::gold, 0.2), 4);
         pen.flat(shapes::circle(tx, ty + 13, 5.5), palette::yellow);
     }
+}
 
-    // The leading edge, the one that slides across the screen: a gold braid.
+// The leading edge, the one that slides across the screen: a gold braid.
+void drawCurtainEdge(Pen& pen)
+{
     const double edge = curtainWidth - 16;
     pen.shaded(shapes::rect(edge, -10, 30, curtainHeight + 20), Tone::of(palette::gold, 0.18), 6);
     for (double y = 12; y < curtainHeight; y += 24) {
         pen.line({{edge + 3, y}, {edge + 13, y + 10}}, 3, palette::yellow.lighter(0.4));
     }
+}
+
+Canvas curtain()
+{
+    Canvas canvas(curtainWidth, curtainHeight);
+    Pen pen(canvas.cr(), palette::outlineWidthBold);
+    drawCurtainCloth(pen);
+    drawCurtainHem(pen);
+    drawCurtainValance(pen);
+    drawCurtainEdge(pen);
     return canvas;
 }
 
