@@ -246,7 +246,7 @@ void PhysicsWorld::syncToSpace(PhysicsBody& body)
         }
     }
     if (body.m_space != nullptr && body.m_space != m_space) {
-        return;  // still leaving another world's space (its node changed scenes mid-step)
+        return;  // still leaving another world's space; that world hands it over when it is out
     }
     if (body.m_space == nullptr) {
         body.m_synced = false;
@@ -263,6 +263,9 @@ void PhysicsWorld::removeFromSpace(PhysicsBody& body)
     cpSpaceRemoveBody(m_space, body.m_cpBody);
     body.m_space = nullptr;
     body.m_synced = false;
+    if (body.m_world != nullptr && body.m_world != this) {
+        body.m_world->requestSync(&body);  // it joined another world meanwhile, and waits for this
+    }
 }
 
 bool PhysicsWorld::placeAtNode(PhysicsBody& body)
