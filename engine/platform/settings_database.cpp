@@ -216,7 +216,8 @@ SettingsDatabase::ProbeResult SettingsDatabase::failure(int code, const std::str
 }
 
 SettingsDatabase::ProbeResult SettingsDatabase::tryOpen(const std::string& path,
-                                                        SettingsValues& values, bool readOnly)
+                                                        SettingsValues& values, bool readOnly,
+                                                        std::chrono::milliseconds wait)
 {
     values.clear();
     const bool exists = pathExists(path);
@@ -240,7 +241,9 @@ SettingsDatabase::ProbeResult SettingsDatabase::tryOpen(const std::string& path,
         }
         return failure(rc, "cannot open");
     }
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    // While opening, a lock that another program (not one of ours, which the advisory lock
+    // keeps out) holds on the database itself is waited for as long as the advisory lock is.
+    sqlite3_busy_timeout(m_db, static_cast<int>(wait.count()));
     sqlite3_extended_result_codes(m_db, 1);
     if (!readOnly &&
         (!exec(m_db, "PRAGMA journal_mode=DELETE") || !exec(m_db, "PRAGMA synchronous=FULL"))) {
@@ -326,6 +329,7 @@ SettingsDatabase::ProbeResult SettingsDatabase::tryOpen(const std::string& path,
     if (!prepareStatements()) {
         return failure(sqlite3_extended_errcode(m_db), "cannot prepare");
     }
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     return {};
 }
 
@@ -408,13 +412,13 @@ SettingsDatabase::OpenResult SettingsDatabase::open(const std::string& path, Set
     }
     if (locked.result == LockResult::Busy) {
         // Read what the other process has committed, so that this one plays on from it.
-        tryOpen(path, values, true);
+        tryOpen(path, values, true, lockWait);
         return refuse(SettingsProblem::Locked, "another process holds the file (waited " +
                                                    std::to_string(lockWait.count()) +
                                                    " ms for it)");
     }
 
-    ProbeResult probe = tryOpen(path, values, false);
+    ProbeResult probe = tryOpen(path, values, false, lockWait);
     if (probe.probe == Probe::Ok) {
         result.persistent = true;
         return result;
@@ -448,7 +452,7 @@ SettingsDatabase::OpenResult SettingsDatabase::open(const std::string& path, Set
         values = std::move(carried);
         return refuse(SettingsProblem::Locked, "cannot take the fresh file");
     }
-    probe = tryOpen(path, values, false);
+    probe = tryOpen(path, values, false, lockWait);
     if (probe.probe != Probe::Ok) {
         unlock();
         values = std::move(carried);

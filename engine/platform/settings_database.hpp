@@ -98,7 +98,9 @@ private:
     };
 
     // `readOnly`: open for reading only, even when the file could be written.
-    ProbeResult tryOpen(const std::string& path, SettingsValues& values, bool readOnly);
+    // `wait`: how long SQLite waits for a lock on the file while opening it.
+    ProbeResult tryOpen(const std::string& path, SettingsValues& values, bool readOnly,
+                        std::chrono::milliseconds wait);
     ProbeResult failure(int code, const std::string& what);
     bool prepareStatements();
     bool begin();

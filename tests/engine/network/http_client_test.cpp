@@ -256,6 +256,16 @@ TEST_F(HttpClientTest, ABodyPastItsLimitFailsAsTooLarge)
                        {.behaviour = Behaviour::EndlessBody, .announcedLength = 2 * kLimit});
     server.setResponse("/exact", {.body = std::string(kLimit, 'e')});
     server.setResponse("/one-more", {.body = std::string(kLimit + 1, 'o')});
+    // 289 bytes of gzip that unpack to 256 KiB of zeros: the limit counts what the caller gets.
+    static const unsigned char kHead[] = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02,
+                                          0x03, 0xed, 0xc1, 0x31, 0x01, 0x00, 0x00, 0x00, 0xc2,
+                                          0xa0, 0xf5, 0x4f, 0xed, 0x6d, 0x07, 0xa0};
+    static const unsigned char kTail[] = {0xde, 0x00, 0x22, 0xea, 0x0e,
+                                          0xe2, 0x00, 0x00, 0x04, 0x00};
+    const std::string packed = std::string(reinterpret_cast<const char*>(kHead), sizeof kHead) +
+                               std::string(254, '\0') +
+                               std::string(reinterpret_cast<const char*>(kTail), sizeof kTail);
+    server.setResponse("/packed", {.body = packed, .headers = {{"Content-Encoding", "gzip"}}});
     const struct {
         const char* name;
         std::string url;
@@ -267,6 +277,8 @@ TEST_F(HttpClientTest, ABodyPastItsLimitFailsAsTooLarge)
         {"announces more than the limit", server.url("/announced"), kLimit, false},
         {"exactly the limit", server.url("/exact"), kLimit, true},
         {"one byte more", server.url("/one-more"), kLimit, false},
+        {"a small packed body that unpacks past the limit", server.url("/packed"), kLimit, false},
+        {"the same under a limit it fits", server.url("/packed"), 256 * 1024, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -743,6 +743,35 @@ TEST_F(SettingsStoreTest, AFailedCommitIsReportedAndMadeGoodLater)
         [&] { giveToTheUnprivileged(dir / "prefs"); });
 }
 
+// A read that fails for a passing reason is no damage: another program (a backup tool, say) holds
+// SQLite's own lock on the file for longer than the store waits.
+TEST_F(SettingsStoreTest, AFileBusyWithAnotherProgramIsLeftAloneAndTheStorePlaysFromMemory)
+{
+    makeValidFile(path);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto before = snapshot(dir.path());
+
+    SettingsStore::setLockWait(std::chrono::milliseconds(50));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(SettingsStore::open(path));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    const SettingsStore::Status status = SettingsStore::getStatus();
+    EXPECT_EQ(status.problem, engine::SettingsProblem::Locked) << status.reason;
+    EXPECT_EQ(SettingsStore::getRecoveredFilePath(), std::nullopt);
+    store().setIntegerForKey("meanwhile", 1);
+    EXPECT_FALSE(store().flush());
+    SettingsStore::close();
+    EXPECT_EQ(snapshot(dir.path()), before);
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(SettingsStore::open(path));
+    EXPECT_EQ(store().getStringForKey("key1"), std::string(1000, 'b'));
+}
+
 // One process at a time: a second one waits for the lock, then plays from memory with what the
 // first had committed, and writes nothing. The other process here is a second database object:
 // the lock is per open file, so it meets exactly what another program would.
