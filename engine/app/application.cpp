@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/app/frame_clock.hpp"
+#include "engine/app/quit_signals.hpp"
 #include "engine/app/sdl_input.hpp"
 #include "engine/audio/audio_engine.hpp"
 #include "engine/base/main_thread_queue.hpp"
 #include "engine/base/random.hpp"
 #include "engine/core/director.hpp"
+#include "engine/network/pending_transfers.hpp"
+#include "engine/platform/settings_store.hpp"
 #include "engine/render/font_cache.hpp"
 #include "engine/render/renderer.hpp"
 
@@ -21,6 +25,8 @@ Application* g_application = nullptr;
 
 // The longest frame a window run simulates; a longer stall is simulated as this.
 constexpr float kMaxFrameSeconds = 0.1f;
+// How often a window in the background looks for events (and quit signals).
+constexpr uint32_t kBackgroundPollMilliseconds = 50;
 
 bool displayAvailable()
 {
@@ -191,39 +197,68 @@ void Application::drawFrame(float dt, bool lastFrame)
     m_renderer->endFrame();
 }
 
+// What run() starts, torn down once on every way out of it.
+class Application::Lifetime {
+public:
+    Lifetime(Application& app, ApplicationDelegate& delegate) : m_app(app)
+    {
+        g_application = &app;
+        app.m_delegate = &delegate;
+        applyAppConfig(app.m_config);
+        if (app.m_options.seed) {
+            Random::getInstance().seed(*app.m_options.seed);
+        }
+        // Headless runs keep the sound's time but never open a device, so they repeat exactly.
+        AudioEngine::setDeviceEnabled(!app.m_options.headless);
+        // One way to quit on a signal in every mode, SDL started or not: ours.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        QuitSignals::install();
+    }
+
+    // The scenes exit first (they may still write), then the saved state is committed, then
+    // sound, window and SDL go.
+    ~Lifetime()
+    {
+        Director::destroyInstance();
+        // After the scenes (their labels) are gone; fonts close before SDL_ttf does.
+        FontCache::destroyInstance();
+        if (SettingsStore::hasPendingWrites()) {
+            SettingsStore::getInstance()->flush();
+        }
+        AudioEngine::end();
+        m_app.closeWindow();
+        QuitSignals::restore();
+        m_app.m_delegate = nullptr;
+        g_application = nullptr;
+    }
+
+    Lifetime(const Lifetime&) = delete;
+    Lifetime& operator=(const Lifetime&) = delete;
+
+private:
+    Application& m_app;
+};
+
 int Application::run(ApplicationDelegate& delegate)
 {
+    const char* name = m_config.programName.c_str();
     if (!m_options.headless && !displayAvailable()) {
         std::fprintf(stderr,
                      "%s: no display to open a window on (DISPLAY is not set); "
                      "run '%s --headless' to play without one\n",
-                     m_config.programName.c_str(), m_config.programName.c_str());
+                     name, name);
         return kExitNoDisplay;
     }
-    g_application = this;
-    m_delegate = &delegate;
-    applyAppConfig(m_config);
-
-    if (m_options.seed) {
-        Random::getInstance().seed(*m_options.seed);
-    }
-    // Headless runs keep the sound's time but never open a device, so they repeat exactly.
-    AudioEngine::setDeviceEnabled(!m_options.headless);
+    Lifetime lifetime(*this, delegate);
 
     if (!openWindow()) {
-        if (!m_options.headless) {
-            std::fprintf(stderr,
-                         "%s: cannot open a window (%s); "
-                         "run '%s --headless' to play without one\n",
-                         m_config.programName.c_str(), SDL_GetError(),
-                         m_config.programName.c_str());
-            closeWindow();
-            g_application = nullptr;
-            return kExitNoDisplay;
+        if (m_options.headless) {
+            return kExitFailure;
         }
-        closeWindow();
-        g_application = nullptr;
-        return kExitFailure;
+        std::fprintf(stderr,
+                     "%s: cannot open a window (%s); run '%s --headless' to play without one\n",
+                     name, SDL_GetError(), name);
+        return kExitNoDisplay;
     }
 
     Director* director = Director::getInstance();
@@ -236,70 +271,77 @@ int Application::run(ApplicationDelegate& delegate)
     }
 
     if (!delegate.applicationDidFinishLaunching()) {
-        AudioEngine::end();
-        closeWindow();
-        g_application = nullptr;
         return kExitFailure;
     }
+    runLoop();
+    return kExitOk;
+}
 
+bool Application::quitRequested()
+{
+    if (QuitSignals::requested()) {
+        Director::getInstance()->end();
+    }
+    return Director::getInstance()->isEnded();
+}
+
+void Application::waitForTransfers()
+{
+    // Headless, a frame does not end while a request is on its way: its result is delivered at
+    // the start of the next frame in every run, however long the network takes.
+    PendingTransfers::waitUntilNone([] { return QuitSignals::requested(); });
+}
+
+void Application::runLoop()
+{
+    Director* director = Director::getInstance();
+    const bool headless = m_options.headless;
+    FrameClock clock = headless ? FrameClock::fixed() : FrameClock::real(kMaxFrameSeconds, [] {
+        return static_cast<double>(SDL_GetPerformanceCounter()) /
+               static_cast<double>(SDL_GetPerformanceFrequency());
+    });
     uint64_t frames = 0;
-    uint64_t last = SDL_GetPerformanceCounter();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!director->isEnded()) {
+    while (!quitRequested()) {
         pollEvents();
-        if (director->isEnded()) {
+        if (quitRequested()) {
             break;
         }
         const double interval = director->getAnimationInterval();
-        float dt = static_cast<float>(interval);
-        if (!m_options.headless) {
-            const uint64_t now = SDL_GetPerformanceCounter();
-            dt = std::clamp(static_cast<float>((now - last) / frequency), 0.0f, kMaxFrameSeconds);
-            last = now;
-        }
+        const float dt = clock.beginFrame(interval);
         m_frameNumber = frames + 1;
         if (m_frameHook) {
             m_frameHook(m_frameNumber);
-            if (director->isEnded()) {
+            if (quitRequested()) {
                 break;
             }
         }
-        if (!director->isAnimating()) {
-            // In the background: draw nothing. A window waits for the next event; a headless
-            // run counts the frame, so a scripted trip to the background still ends.
-            if (!m_options.headless) {
-                SDL_Delay(50);
-                continue;
-            }
-            ++frames;
-            MainThreadQueue::getInstance().runPending();
-            if (m_options.frames && frames >= *m_options.frames) {
+        if (!director->isAnimating() && !headless) {
+            // A window in the background draws nothing and waits for the next event.
+            SDL_Delay(kBackgroundPollMilliseconds);
+            continue;
+        }
+        if (headless) {
+            waitForTransfers();
+            if (quitRequested()) {
                 break;
             }
-            continue;
         }
         ++frames;
         const bool lastFrame = m_options.frames && frames >= *m_options.frames;
-        drawFrame(dt, lastFrame);
+        if (director->isAnimating()) {
+            drawFrame(dt, lastFrame);
+        } else {
+            // A headless run in the background draws nothing but counts the frame, so a
+            // scripted trip to the background still ends, and results are still delivered.
+            MainThreadQueue::getInstance().runPending();
+        }
         if (lastFrame) {
             break;
         }
-        if (!m_options.headless) {
-            const double spent = (SDL_GetPerformanceCounter() - last) / frequency;
-            if (spent < interval) {
-                SDL_Delay(static_cast<uint32_t>((interval - spent) * 1000.0));
-            }
+        if (const double rest = clock.remainingInFrame(interval); rest > 0.0) {
+            SDL_Delay(static_cast<uint32_t>(rest * 1000.0));
         }
     }
-
-    Director::destroyInstance();
-    // After the scenes (their labels) are gone; fonts close before SDL_ttf does.
-    FontCache::destroyInstance();
-    AudioEngine::end();
-    closeWindow();
-    m_delegate = nullptr;
-    g_application = nullptr;
-    return kExitOk;
 }
 
 }  // namespace engine

@@ -73,7 +73,14 @@ public:
     uint64_t getFrameNumber() const { return m_frameNumber; }
 
 private:
+    class Lifetime;
+
     [[nodiscard]] bool openWindow();
+    // The frames, until the director ends, the frame limit is reached or a quit signal came.
+    void runLoop();
+    // Ends the director when a quit signal came; true once it has ended.
+    static bool quitRequested();
+    static void waitForTransfers();
     void pollEvents();
     void drawFrame(float dt, bool lastFrame);
     void closeWindow();

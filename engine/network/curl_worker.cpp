@@ -6,6 +6,7 @@
 
 #include "engine/base/assert.hpp"
 #include "engine/base/main_thread_queue.hpp"
+#include "engine/network/pending_transfers.hpp"
 
 namespace engine {
 
@@ -54,6 +55,48 @@ std::string_view trimmed(std::string_view text)
     }
     return text;
 }
+
+// Counts a transfer in PendingTransfers from its submission until its result is posted to the
+// main thread (deliver) or it is dropped (abandon, or destroyed unstarted at shutdown).
+class CountedTransfer : public CurlTransfer {
+public:
+    explicit CountedTransfer(std::unique_ptr<CurlTransfer> inner) : m_inner(std::move(inner))
+    {
+        PendingTransfers::begin();
+    }
+    ~CountedTransfer() override { done(); }
+
+    CurlLimits limits() const override { return m_inner->limits(); }
+    const std::string& url() const override { return m_inner->url(); }
+    bool setUp(CURL* easy, CurlWorker& worker) override { return m_inner->setUp(easy, worker); }
+    void startFailed(const char* reason) override { m_inner->startFailed(reason); }
+    void finished(CURL* easy, CURLcode result, const char* reason) override
+    {
+        m_inner->finished(easy, result, reason);
+    }
+    void deliver() override
+    {
+        m_inner->deliver();
+        done();
+    }
+    void abandon() override
+    {
+        m_inner->abandon();
+        done();
+    }
+
+private:
+    void done()
+    {
+        if (!m_done) {
+            m_done = true;
+            PendingTransfers::end();
+        }
+    }
+
+    std::unique_ptr<CurlTransfer> m_inner;
+    bool m_done = false;
+};
 
 }  // namespace
 
@@ -218,7 +261,7 @@ void CurlWorker::submit(uint64_t id, std::unique_ptr<CurlTransfer> transfer)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_incoming.emplace_back(id, std::move(transfer));
+        m_incoming.emplace_back(id, std::make_unique<CountedTransfer>(std::move(transfer)));
     }
     curl_multi_wakeup(m_multi);
 }

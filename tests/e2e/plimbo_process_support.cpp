@@ -1,6 +1,8 @@
 #include "plimbo_process_support.hpp"
 
 #include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,12 @@ ProcessResult runPlimbo(const std::vector<std::string>& arguments, bool unsetDis
 }
 
 ProcessResult runPlimbo(const std::vector<std::string>& arguments, const PlimboOptions& options)
+{
+    return RunningPlimbo(arguments, options).finish();
+}
+
+RunningPlimbo::RunningPlimbo(const std::vector<std::string>& arguments,
+                             const PlimboOptions& options)
 {
     const bool unsetDisplay = options.unsetDisplay;
     const std::string binary = std::string(PLIMBO_BINARY_DIR) + "/game/plimbo";
@@ -59,7 +67,8 @@ ProcessResult runPlimbo(const std::vector<std::string>& arguments, const PlimboO
 
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
-        return {};
+        m_result.output = std::string("pipe failed: ") + std::strerror(errno);
+        return;
     }
     pid_t pid = 0;
     int spawned = 0;
@@ -95,22 +104,81 @@ ProcessResult runPlimbo(const std::vector<std::string>& arguments, const PlimboO
         posix_spawn_file_actions_destroy(&actions);
     }
     close(pipeFds[1]);
-    ProcessResult result;
     if (spawned != 0) {
         close(pipeFds[0]);
-        result.output = std::string("spawn failed: ") + std::strerror(spawned);
-        return result;
+        m_result.output = std::string("spawn failed: ") + std::strerror(spawned);
+        return;
+    }
+    m_pid = pid;
+    m_output = pipeFds[0];
+}
+
+RunningPlimbo::~RunningPlimbo()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    if (m_output >= 0) {
+        close(m_output);
+    }
+}
+
+bool RunningPlimbo::readSome(int waitMilliseconds)
+{
+    if (m_output < 0) {
+        return false;
+    }
+    pollfd ready{m_output, POLLIN, 0};
+    if (poll(&ready, 1, waitMilliseconds) <= 0) {
+        return true;  // nothing yet (or interrupted): still running
     }
     char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-        result.output.append(buffer, static_cast<size_t>(n));
+    const ssize_t n = read(m_output, buffer, sizeof buffer);
+    if (n > 0) {
+        m_result.output.append(buffer, static_cast<size_t>(n));
+        return true;
     }
-    close(pipeFds[0]);
+    close(m_output);
+    m_output = -1;
+    return false;
+}
+
+bool RunningPlimbo::waitForOutput(const std::string& text, std::chrono::milliseconds bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (m_result.output.find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= deadline || !readSome(20)) {
+            return m_result.output.find(text) != std::string::npos;
+        }
+    }
+    return true;
+}
+
+void RunningPlimbo::sendSignal(int signal)
+{
+    if (m_pid > 0) {
+        kill(m_pid, signal);
+    }
+}
+
+ProcessResult RunningPlimbo::finish(std::chrono::milliseconds bound)
+{
+    if (m_pid <= 0) {
+        return m_result;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (readSome(50)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(m_pid, SIGKILL);
+            m_result.outlived = true;
+        }
+    }
     int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    m_result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return m_result;
 }
 
 std::string makeTempDir(const std::string& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,8 +9,9 @@
 
 // Runs the real game binary and collects what it said.
 struct ProcessResult {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr together
+    int exitCode = -1;      // 128 + the signal's number when a signal ended it
+    std::string output;     // stdout and stderr together
+    bool outlived = false;  // it was still running at the bound and was killed
 };
 
 struct PlimboOptions {
@@ -27,8 +29,34 @@ struct PlimboOptions {
 
 inline constexpr unsigned kUnprivilegedUser = 65534;
 
-// Runs build/game/plimbo with the arguments. Arguments are passed as an argv array, never
-// through a shell.
+// build/game/plimbo started with the arguments (an argv array, never through a shell), running
+// while the test acts on it.
+class RunningPlimbo {
+public:
+    RunningPlimbo(const std::vector<std::string>& arguments, const PlimboOptions& options);
+    // Kills and reaps a process that is still running.
+    ~RunningPlimbo();
+    RunningPlimbo(const RunningPlimbo&) = delete;
+    RunningPlimbo& operator=(const RunningPlimbo&) = delete;
+
+    bool started() const { return m_pid > 0; }
+    // Reads its output until it holds `text`, it ends or `bound` passes; true when it holds it.
+    bool waitForOutput(const std::string& text, std::chrono::milliseconds bound);
+    void sendSignal(int signal);
+    // Reads its output until it ends and collects its status; one still running after `bound`
+    // is killed (and marked outlived). Bounds only keep a broken run from hanging the suite.
+    ProcessResult finish(std::chrono::milliseconds bound = std::chrono::minutes(4));
+
+private:
+    bool readSome(int waitMilliseconds);  // false at the end of the output
+
+    int m_pid = -1;
+    int m_output = -1;
+    ProcessResult m_result;
+};
+
+// Runs build/game/plimbo with the arguments to its end. Arguments are passed as an argv array,
+// never through a shell.
 ProcessResult runPlimbo(const std::vector<std::string>& arguments, const PlimboOptions& options);
 ProcessResult runPlimbo(const std::vector<std::string>& arguments, bool unsetDisplay = false);
 

@@ -181,18 +181,20 @@ TEST(Startup, TheConfigurationComesFromTheDownloadThenTheLastGoodOneThenThePacka
     EXPECT_EQ(server.requestsFor(kConfigPath)[0].method, "GET");
 }
 
+// Headless, a frame waits for the download the launch started before it runs, so the key comes
+// in the first frame's input, ahead of that wait: quitting does not wait for the download.
 TEST(Startup, TheBackKeyOnTheSplashQuitsWhileTheDownloadRuns)
 {
     LocalHttpServer server;
     ASSERT_TRUE(server.start());
     server.setResponse(kConfigPath, {CannedResponse::Behaviour::NeverRespond});
     const std::string dir = makeTempDir("startup_splash_back");
-    const TracedRun run = runTraced(dir, server.url(kConfigPath), "20 key Back\n");
+    const TracedRun run = runTraced(dir, server.url(kConfigPath), "1 key Back\n");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(run.frameOf("splash: back key, quitting"), 20u) << run.process.output;
+    EXPECT_EQ(run.frameOf("splash: back key, quitting"), 1u) << run.process.output;
     EXPECT_FALSE(run.has("splash: download failed"));
     EXPECT_FALSE(run.has("splash: next scene"));
-    EXPECT_EQ(run.trace.back().frame, 20u);
+    EXPECT_EQ(run.trace.back().frame, 1u);
 }
 
 TEST(Startup, EachTripToTheBackgroundSchedulesBothReminders)
