@@ -46,6 +46,74 @@ std::string fromCurrentDirectory(const std::string& path)
     return error ? path : absolute.string();
 }
 
+// An option without a value. `refusesValue`: "--name=..." is an unknown option.
+struct FlagOption {
+    const char* name;
+    bool refusesValue;
+    void (*set)(CommandLine& options);
+};
+
+const FlagOption kFlagOptions[] = {
+    {"--headless", true, [](CommandLine& o) { o.headless = true; }},
+    {"--no-render", true,
+     [](CommandLine& o) {
+         o.headless = true;
+         o.noRender = true;
+     }},
+    {"--trace", true, [](CommandLine& o) { o.trace = true; }},
+    {"--debug-physics", true, [](CommandLine& o) { o.debugPhysics = true; }},
+    {"--help", false, [](CommandLine& o) { o.help = true; }},
+    {"-h", false, [](CommandLine& o) { o.help = true; }},
+    {"--version", false, [](CommandLine& o) { o.version = true; }},
+};
+
+// An option with a value; `set` is false when the value is not valid.
+struct ValueOption {
+    const char* name;
+    bool (*set)(const std::string& value, CommandLine& options);
+};
+
+template <typename T>
+bool setNumber(const std::string& text, std::optional<T>& out)
+{
+    T n = 0;
+    if (!parseNumber(text, n)) {
+        return false;
+    }
+    out = n;
+    return true;
+}
+
+bool setPath(const std::string& text, std::optional<std::string>& out)
+{
+    if (text.empty()) {
+        return false;
+    }
+    out = fromCurrentDirectory(text);
+    return true;
+}
+
+const ValueOption kValueOptions[] = {
+    {"--frames", [](const std::string& v, CommandLine& o) { return setNumber(v, o.frames); }},
+    {"--seed", [](const std::string& v, CommandLine& o) { return setNumber(v, o.seed); }},
+    {"--screenshot", [](const std::string& v, CommandLine& o) { return setPath(v, o.screenshot); }},
+    {"--data-dir", [](const std::string& v, CommandLine& o) { return setPath(v, o.dataDir); }},
+    {"--settings", [](const std::string& v, CommandLine& o) { return setPath(v, o.settingsFile); }},
+    {"--script", [](const std::string& v, CommandLine& o) { return setPath(v, o.scriptFile); }},
+    {"--window", [](const std::string& v, CommandLine& o) { return parseWindowSize(v, o.window); }},
+};
+
+template <typename Option, size_t N>
+const Option* findOption(const Option (&options)[N], const std::string& name)
+{
+    for (const Option& option : options) {
+        if (name == option.name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 [[nodiscard]] CommandLineResult parseCommandLine(const std::vector<std::string>& arguments)
@@ -60,84 +128,25 @@ std::string fromCurrentDirectory(const std::string& path)
             name = arg.substr(0, eq);
             inlineValue = arg.substr(eq + 1);
         }
-        auto value = [&](std::string& out) -> bool {
-            if (inlineValue) {
-                out = *inlineValue;
-                return true;
-            }
-            if (i + 1 >= arguments.size()) {
-                return false;
-            }
-            out = arguments[++i];
-            return true;
-        };
-        auto missing = [&]() { return CommandLineResult{std::nullopt, name + " needs a value"}; };
-        auto invalid = [&](const std::string& v) {
-            return CommandLineResult{std::nullopt, "invalid value for " + name + ": " + v};
-        };
-
-        if (name == "--headless" && !inlineValue) {
-            options.headless = true;
-        } else if (name == "--no-render" && !inlineValue) {
-            options.headless = true;
-            options.noRender = true;
-        } else if (name == "--trace" && !inlineValue) {
-            options.trace = true;
-        } else if (name == "--debug-physics" && !inlineValue) {
-            options.debugPhysics = true;
-        } else if (name == "--help" || name == "-h") {
-            options.help = true;
-        } else if (name == "--version") {
-            options.version = true;
-        } else if (name == "--frames") {
-            std::string v;
-            uint64_t n = 0;
-            if (!value(v)) {
-                return missing();
-            }
-            if (!parseNumber(v, n)) {
-                return invalid(v);
-            }
-            options.frames = n;
-        } else if (name == "--seed") {
-            std::string v;
-            uint32_t n = 0;
-            if (!value(v)) {
-                return missing();
-            }
-            if (!parseNumber(v, n)) {
-                return invalid(v);
-            }
-            options.seed = n;
-        } else if (name == "--screenshot" || name == "--data-dir" || name == "--settings" ||
-                   name == "--script") {
-            std::string v;
-            if (!value(v)) {
-                return missing();
-            }
-            if (v.empty()) {
-                return invalid(v);
-            }
-            v = fromCurrentDirectory(v);
-            if (name == "--screenshot") {
-                options.screenshot = v;
-            } else if (name == "--data-dir") {
-                options.dataDir = v;
-            } else if (name == "--script") {
-                options.scriptFile = v;
-            } else {
-                options.settingsFile = v;
-            }
-        } else if (name == "--window") {
-            std::string v;
-            if (!value(v)) {
-                return missing();
-            }
-            if (!parseWindowSize(v, options.window)) {
-                return invalid(v);
-            }
-        } else {
+        if (const FlagOption* flag = findOption(kFlagOptions, name);
+            flag && !(flag->refusesValue && inlineValue)) {
+            flag->set(options);
+            continue;
+        }
+        const ValueOption* option = findOption(kValueOptions, name);
+        if (!option) {
             return {std::nullopt, "unknown option: " + arg};
+        }
+        std::string value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return {std::nullopt, name + " needs a value"};
+        }
+        if (!option->set(value, options)) {
+            return {std::nullopt, "invalid value for " + name + ": " + value};
         }
     }
     return {options, {}};

@@ -94,6 +94,63 @@ std::string describe(const InputScript::Command& c)
     return "?";
 }
 
+// Reads a command's arguments (tokens from the third on) into `command`; the error, if any.
+std::optional<std::string> readArguments(Arguments form, const std::vector<std::string>& tokens,
+                                         const std::string& lineText, InputScript::Command& command)
+{
+    const size_t given = tokens.size() - 2;
+    switch (form) {
+        case Arguments::None:
+            if (given != 0) {
+                return tokens[1] + " takes no arguments";
+            }
+            break;
+        case Arguments::KeyName: {
+            if (given != 1) {
+                return tokens[1] + " takes one key name";
+            }
+            const auto key = keyCodeFromName(tokens[2]);
+            if (!key) {
+                return "unknown key '" + tokens[2] + "'";
+            }
+            command.key = *key;
+            break;
+        }
+        case Arguments::Point:
+            if (given != 2 || !parseCoordinate(tokens[2], command.point.x) ||
+                !parseCoordinate(tokens[3], command.point.y)) {
+                return tokens[1] + " takes two numbers, x and y in design points";
+            }
+            break;
+        case Arguments::EventName:
+            if (given < 1 || given > 2) {
+                return std::string("event takes a name and an optional integer");
+            }
+            command.eventName = tokens[2];
+            if (given == 2) {
+                int value = 0;
+                if (!parseWhole(tokens[3], value)) {
+                    return "the event's value must be an integer, not '" + tokens[3] + "'";
+                }
+                command.eventValue = value;
+            }
+            break;
+        case Arguments::Text: {
+            // The rest of the line after the command's name, as written.
+            const size_t name = lineText.find(tokens[1]);
+            std::string text = lineText.substr(name + tokens[1].size());
+            const size_t first = text.find_first_not_of(" \t");
+            const size_t last = text.find_last_not_of(" \t\r");
+            if (first == std::string::npos) {
+                return std::string("wait-for takes the start of a trace line");
+            }
+            command.traceText = text.substr(first, last - first + 1);
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 InputScriptParseResult InputScript::parse(const std::string& text)
@@ -129,56 +186,8 @@ InputScriptParseResult InputScript::parse(const std::string& text)
             return fail("unknown command '" + tokens[1] + "'");
         }
         command.kind = form->second.kind;
-        const size_t given = tokens.size() - 2;
-        switch (form->second.arguments) {
-            case Arguments::None:
-                if (given != 0) {
-                    return fail(tokens[1] + " takes no arguments");
-                }
-                break;
-            case Arguments::KeyName: {
-                if (given != 1) {
-                    return fail(tokens[1] + " takes one key name");
-                }
-                const auto key = keyCodeFromName(tokens[2]);
-                if (!key) {
-                    return fail("unknown key '" + tokens[2] + "'");
-                }
-                command.key = *key;
-                break;
-            }
-            case Arguments::Point:
-                if (given != 2 || !parseCoordinate(tokens[2], command.point.x) ||
-                    !parseCoordinate(tokens[3], command.point.y)) {
-                    return fail(tokens[1] + " takes two numbers, x and y in design points");
-                }
-                break;
-            case Arguments::EventName:
-                if (given < 1 || given > 2) {
-                    return fail("event takes a name and an optional integer");
-                }
-                command.eventName = tokens[2];
-                if (given == 2) {
-                    int value = 0;
-                    if (!parseWhole(tokens[3], value)) {
-                        return fail("the event's value must be an integer, not '" + tokens[3] +
-                                    "'");
-                    }
-                    command.eventValue = value;
-                }
-                break;
-            case Arguments::Text: {
-                // The rest of the line after the command's name, as written.
-                const size_t name = lineText.find(tokens[1]);
-                std::string text = lineText.substr(name + tokens[1].size());
-                const size_t first = text.find_first_not_of(" \t");
-                const size_t last = text.find_last_not_of(" \t\r");
-                if (first == std::string::npos) {
-                    return fail("wait-for takes the start of a trace line");
-                }
-                command.traceText = text.substr(first, last - first + 1);
-                break;
-            }
+        if (auto error = readArguments(form->second.arguments, tokens, lineText, command)) {
+            return fail(*error);
         }
         script.m_commands.push_back(std::move(command));
     }

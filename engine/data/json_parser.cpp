@@ -38,6 +38,14 @@ private:
     bool string(std::string& out);
     bool escape(std::string& out);
     bool hex4(uint32_t& out);
+    // A string, a number or a literal at the current position.
+    bool scalar(JsonValue& out);
+    // Opens the object or array at the current position. An empty one is read whole into `out`;
+    // else `opened` is set and its members or elements come next.
+    bool open(JsonValue& out, bool& opened);
+    // After a value: a comma (then `member` says whether a member name follows) or the end of
+    // the innermost containers; `done` once the whole text has been read.
+    bool next(bool& member, bool& done);
     // Puts a finished value into the innermost open container, or makes it the result.
     void place(JsonValue value);
 
@@ -127,6 +135,24 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The power of ten of a number's first significant digit, from its integer digits [intStart,
+// intEnd) and its fraction digits [fracStart, fracEnd) in `text`; nothing when all are zero.
+std::optional<long long> leadingPower(std::string_view text, size_t intStart, size_t intEnd,
+                                      size_t fracStart, size_t fracEnd)
+{
+    for (size_t i = intStart; i < intEnd; ++i) {
+        if (text[i] != '0') {
+            return static_cast<long long>(intEnd - i) - 1;
+        }
+    }
+    for (size_t i = fracStart; i < fracEnd; ++i) {
+        if (text[i] != '0') {
+            return -static_cast<long long>(i - fracStart) - 1;
+        }
+    }
+    return std::nullopt;
+}
+
 bool Parser::number(JsonValue& out)
 {
     const size_t start = m_pos;
@@ -186,21 +212,8 @@ bool Parser::number(JsonValue& out)
     const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // The power of ten of the first significant digit says which way the range ran out.
-        long long power = 0;
-        bool found = false;
-        for (size_t i = intStart; i < intEnd && !found; ++i) {
-            if (m_text[i] != '0') {
-                power = static_cast<long long>(intEnd - i) - 1;
-                found = true;
-            }
-        }
-        for (size_t i = fracStart; i < fracEnd && !found; ++i) {
-            if (m_text[i] != '0') {
-                power = -static_cast<long long>(i - fracStart) - 1;
-                found = true;
-            }
-        }
-        if (found && power + exponent > 0) {
+        const auto power = leadingPower(m_text, intStart, intEnd, fracStart, fracEnd);
+        if (power && *power + exponent > 0) {
             return fail("a number too big for a double", start);
         }
         value = m_text[start] == '-' ? -0.0 : 0.0;
@@ -353,6 +366,85 @@ void Parser::place(JsonValue value)
     }
 }
 
+bool Parser::scalar(JsonValue& out)
+{
+    const char c = peek();
+    if (c == '"') {
+        std::string text;
+        if (!string(text)) {
+            return false;
+        }
+        out = JsonValue::makeString(std::move(text));
+        return true;
+    }
+    if (c == '-' || isDigit(c)) {
+        return number(out);
+    }
+    if (c == 't') {
+        return literal("true", JsonValue::makeBool(true), out);
+    }
+    if (c == 'f') {
+        return literal("false", JsonValue::makeBool(false), out);
+    }
+    if (c == 'n') {
+        return literal("null", JsonValue(), out);
+    }
+    return fail(c == '\0' ? "a zero byte" : "expected a value");
+}
+
+bool Parser::open(JsonValue& out, bool& opened)
+{
+    const char c = peek();
+    if (m_options.maxDepth > 0 && static_cast<int>(m_open.size()) >= m_options.maxDepth) {
+        return fail("nested too deep (more than " + std::to_string(m_options.maxDepth) +
+                    " levels)");
+    }
+    ++m_pos;
+    m_open.push_back({c == '{' ? JsonValue::makeObject() : JsonValue::makeArray(), {}});
+    if (!skipSpace()) {
+        return false;
+    }
+    const char close = c == '{' ? '}' : ']';
+    opened = peek() != close || atEnd();
+    if (!opened) {
+        ++m_pos;
+        out = std::move(m_open.back().container);
+        m_open.pop_back();
+    }
+    return true;
+}
+
+bool Parser::next(bool& member, bool& done)
+{
+    while (true) {
+        if (!skipSpace()) {
+            return false;
+        }
+        if (m_open.empty()) {
+            if (!atEnd()) {
+                return fail(peek() == '\0' ? "a zero byte" : "more after the end of the value");
+            }
+            done = true;
+            return true;
+        }
+        const bool object = m_open.back().container.isObject();
+        const char close = object ? '}' : ']';
+        if (peek() == ',' && !atEnd()) {
+            ++m_pos;
+            member = object;
+            return true;
+        }
+        if (peek() == close && !atEnd()) {
+            ++m_pos;
+            JsonValue closed = std::move(m_open.back().container);
+            m_open.pop_back();
+            place(std::move(closed));
+            continue;
+        }
+        return fail(object ? "expected ',' or '}'" : "expected ',' or ']'");
+    }
+}
+
 std::optional<JsonValue> Parser::run()
 {
     // A byte-order mark, as some editors save UTF-8, is not part of the text.
@@ -383,91 +475,31 @@ std::optional<JsonValue> Parser::run()
             }
             member = false;
         }
-        const char c = peek();
-        JsonValue value;
-        bool opened = false;
         if (atEnd()) {
             fail("expected a value");
             return std::nullopt;
         }
+        const char c = peek();
+        JsonValue value;
         if (c == '{' || c == '[') {
-            if (m_options.maxDepth > 0 && static_cast<int>(m_open.size()) >= m_options.maxDepth) {
-                fail("nested too deep (more than " + std::to_string(m_options.maxDepth) +
-                     " levels)");
+            bool opened = false;
+            if (!open(value, opened)) {
                 return std::nullopt;
             }
-            ++m_pos;
-            m_open.push_back({c == '{' ? JsonValue::makeObject() : JsonValue::makeArray(), {}});
-            if (!skipSpace()) {
-                return std::nullopt;
-            }
-            const char close = c == '{' ? '}' : ']';
-            if (peek() == close && !atEnd()) {
-                ++m_pos;
-                value = std::move(m_open.back().container);
-                m_open.pop_back();
-            } else {
+            if (opened) {
                 member = c == '{';
-                opened = true;
-            }
-        } else if (c == '"') {
-            std::string text;
-            if (!string(text)) {
-                return std::nullopt;
-            }
-            value = JsonValue::makeString(std::move(text));
-        } else if (c == '-' || isDigit(c)) {
-            if (!number(value)) {
-                return std::nullopt;
-            }
-        } else if (c == 't') {
-            if (!literal("true", JsonValue::makeBool(true), value)) {
-                return std::nullopt;
-            }
-        } else if (c == 'f') {
-            if (!literal("false", JsonValue::makeBool(false), value)) {
-                return std::nullopt;
-            }
-        } else if (c == 'n') {
-            if (!literal("null", JsonValue(), value)) {
-                return std::nullopt;
-            }
-        } else {
-            fail(c == '\0' ? "a zero byte" : "expected a value");
-            return std::nullopt;
-        }
-        if (opened) {
-            continue;
-        }
-        place(std::move(value));
-        // After a value: a comma, or the end of the innermost containers.
-        while (true) {
-            if (!skipSpace()) {
-                return std::nullopt;
-            }
-            if (m_open.empty()) {
-                if (!atEnd()) {
-                    fail(peek() == '\0' ? "a zero byte" : "more after the end of the value");
-                    return std::nullopt;
-                }
-                return std::move(m_result);
-            }
-            const bool object = m_open.back().container.isObject();
-            const char close = object ? '}' : ']';
-            if (peek() == ',' && !atEnd()) {
-                ++m_pos;
-                member = object;
-                break;
-            }
-            if (peek() == close && !atEnd()) {
-                ++m_pos;
-                JsonValue done = std::move(m_open.back().container);
-                m_open.pop_back();
-                place(std::move(done));
                 continue;
             }
-            fail(object ? "expected ',' or '}'" : "expected ',' or ']'");
+        } else if (!scalar(value)) {
             return std::nullopt;
+        }
+        place(std::move(value));
+        bool done = false;
+        if (!next(member, done)) {
+            return std::nullopt;
+        }
+        if (done) {
+            return std::move(m_result);
         }
     }
 }

@@ -21,6 +21,10 @@
 
 namespace engine {
 
+namespace {
+struct DownloadOutcome;
+}  // namespace
+
 struct Downloader::Book {
     struct Entry {
         DownloadTask task;
@@ -37,6 +41,11 @@ struct Downloader::Book {
     SuccessCallback onSuccess;
     ErrorCallback onError;
     ProgressCallback onProgress;
+
+    // On the main thread: a download's progress, and its end once its body passed the check,
+    // handed to the callbacks unless the download was cancelled or the downloader destroyed.
+    void deliverProgress(DownloadId id, int64_t received, int64_t expected);
+    void deliverOutcome(DownloadId id, const DownloadOutcome& outcome);
 };
 
 namespace {
@@ -459,6 +468,89 @@ int Downloader::removeLeftovers(const std::string& storagePath)
     return removed;
 }
 
+void Downloader::Book::deliverProgress(DownloadId id, int64_t received, int64_t expected)
+{
+    ProgressCallback callback;
+    DownloadTask task;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto entry = pending.find(id);
+        if (!alive || entry == pending.end()) {
+            return;
+        }
+        entry->second.lastReportedBytes = received;
+        task = entry->second.task;
+        callback = onProgress;
+    }
+    if (callback) {
+        callback(task, received, expected);
+    }
+}
+
+void Downloader::Book::deliverOutcome(DownloadId id, const DownloadOutcome& outcome)
+{
+    Book::Entry entry;
+    ProgressCallback progressCallback;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto found = pending.find(id);
+        if (!alive || found == pending.end()) {
+            return;  // cancelled
+        }
+        entry = std::move(found->second);
+        pending.erase(found);
+        progressCallback = onProgress;
+    }
+    bool succeeded = outcome.succeeded;
+    NetworkError error = outcome.error;
+    std::string message = outcome.message;
+    if (succeeded && outcome.unchecked) {
+        CheckedFile& file = *outcome.unchecked;
+        if (!entry.check || !entry.check(file.path)) {
+            file.discard();
+            succeeded = false;
+            error = NetworkError::BadResponse;
+            message = "the downloaded body did not pass its check";
+        } else if (std::string failure = replaceTarget(file.path, entry.task.storagePath);
+                   !failure.empty()) {
+            file.discard();
+            succeeded = false;
+            error = NetworkError::FileError;
+            message = std::move(failure);
+        } else {
+            file.path.clear();
+        }
+    }
+    if (!succeeded) {
+        ErrorCallback callback;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!alive) {
+                return;  // the check destroyed the downloader
+            }
+            callback = onError;
+        }
+        if (callback) {
+            callback(DownloadError{entry.task, error, outcome.httpStatus, message});
+        }
+        return;
+    }
+    if (progressCallback && entry.lastReportedBytes != outcome.bytes) {
+        progressCallback(entry.task, outcome.bytes, outcome.bytes);
+    }
+    SuccessCallback callback;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!alive) {
+            return;  // the progress callback destroyed the downloader
+        }
+        callback = onSuccess;
+    }
+    if (callback) {
+        callback(entry.task);
+    }
+}
+
 DownloadId Downloader::download(const std::string& url, const std::string& storagePath,
                                 const std::string& identifier)
 {
@@ -477,93 +569,17 @@ DownloadId Downloader::download(const std::string& url, const std::string& stora
         }
         MainThreadQueue::getInstance().post([weakBook, id, progressQueued, received, expected] {
             progressQueued->store(false);
-            std::shared_ptr<Book> book = weakBook.lock();
-            if (!book) {
-                return;
-            }
-            ProgressCallback callback;
-            DownloadTask task;
-            {
-                std::lock_guard<std::mutex> bookLock(book->mutex);
-                auto entry = book->pending.find(id);
-                if (!book->alive || entry == book->pending.end()) {
-                    return;
-                }
-                entry->second.lastReportedBytes = received;
-                task = entry->second.task;
-                callback = book->onProgress;
-            }
-            if (callback) {
-                callback(task, received, expected);
+            if (std::shared_ptr<Book> book = weakBook.lock()) {
+                book->deliverProgress(id, received, expected);
             }
         });
     };
 
     auto completion = [weakBook, id](DownloadOutcome&& outcome) {
         MainThreadQueue::getInstance().post([weakBook, id, outcome = std::move(outcome)] {
-            std::shared_ptr<Book> book = weakBook.lock();
-            if (!book) {
-                return;  // a body waiting for its check goes with the outcome
-            }
-            Book::Entry entry;
-            ProgressCallback progressCallback;
-            {
-                std::lock_guard<std::mutex> bookLock(book->mutex);
-                auto found = book->pending.find(id);
-                if (!book->alive || found == book->pending.end()) {
-                    return;  // cancelled
-                }
-                entry = std::move(found->second);
-                book->pending.erase(found);
-                progressCallback = book->onProgress;
-            }
-            bool succeeded = outcome.succeeded;
-            NetworkError error = outcome.error;
-            std::string message = outcome.message;
-            if (succeeded && outcome.unchecked) {
-                CheckedFile& file = *outcome.unchecked;
-                if (!entry.check || !entry.check(file.path)) {
-                    file.discard();
-                    succeeded = false;
-                    error = NetworkError::BadResponse;
-                    message = "the downloaded body did not pass its check";
-                } else if (std::string failure = replaceTarget(file.path, entry.task.storagePath);
-                           !failure.empty()) {
-                    file.discard();
-                    succeeded = false;
-                    error = NetworkError::FileError;
-                    message = std::move(failure);
-                } else {
-                    file.path.clear();
-                }
-            }
-            if (!succeeded) {
-                ErrorCallback callback;
-                {
-                    std::lock_guard<std::mutex> bookLock(book->mutex);
-                    if (!book->alive) {
-                        return;  // the check destroyed the downloader
-                    }
-                    callback = book->onError;
-                }
-                if (callback) {
-                    callback(DownloadError{entry.task, error, outcome.httpStatus, message});
-                }
-                return;
-            }
-            if (progressCallback && entry.lastReportedBytes != outcome.bytes) {
-                progressCallback(entry.task, outcome.bytes, outcome.bytes);
-            }
-            SuccessCallback callback;
-            {
-                std::lock_guard<std::mutex> bookLock(book->mutex);
-                if (!book->alive) {
-                    return;  // the progress callback destroyed the downloader
-                }
-                callback = book->onSuccess;
-            }
-            if (callback) {
-                callback(entry.task);
+            // Without the book, a body waiting for its check goes with the outcome.
+            if (std::shared_ptr<Book> book = weakBook.lock()) {
+                book->deliverOutcome(id, outcome);
             }
         });
     };

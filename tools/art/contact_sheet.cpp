@@ -58,10 +58,8 @@ void checkerboard(cairo_t* cr, double x, double y, double w, double h)
     cairo_fill(cr);
 }
 
-}  // namespace
-
-std::optional<Canvas> makeContactSheet(const std::filesystem::path& contentDir, std::string* error,
-                                       int maxWidth)
+// Every sprite sheet (".plist") under the folder, in path order.
+std::vector<std::filesystem::path> findSheets(const std::filesystem::path& contentDir)
 {
     std::vector<std::filesystem::path> plists;
     std::error_code ec;
@@ -73,53 +71,54 @@ std::optional<Canvas> makeContactSheet(const std::filesystem::path& contentDir, 
         }
     }
     std::sort(plists.begin(), plists.end());
+    return plists;
+}
 
-    std::vector<Section> sections;
-    std::string problems;
-    for (const std::filesystem::path& path : plists) {
-        std::string why;
-        const std::optional<SheetFile> sheet = SheetFile::read(path, &why);
-        if (!sheet) {
-            problems += path.string() + ": " + why + "\n";
-            continue;
-        }
-        const std::optional<Canvas> texture =
-            Canvas::readPng(path.parent_path() / sheet->textureFileName);
-        if (!texture) {
-            problems += path.string() + ": cannot read " + sheet->textureFileName + "\n";
-            continue;
-        }
-        Section section;
-        section.title = path.lexically_relative(contentDir).string() + "  (" +
-                        std::to_string(sheet->width) + " x " + std::to_string(sheet->height) +
-                        ", " + std::to_string(sheet->frames.size()) + " frames)";
-        std::vector<const SheetFrame*> frames;
-        for (const SheetFrame& f : sheet->frames) {
-            frames.push_back(&f);
-        }
-        std::sort(frames.begin(), frames.end(),
-                  [](const SheetFrame* a, const SheetFrame* b) { return a->name < b->name; });
-        for (const SheetFrame* f : frames) {
-            Canvas picture = extractFrame(*texture, *f);
-            double scale =
-                std::min({1.0, cellMaxWidth / picture.width(), cellMaxHeight / picture.height()});
-            if (std::max(picture.width(), picture.height()) < 24) {
-                scale = 4.0;  // tiny frames (solid fills) blown up to be seen
-            }
-            std::string label = f->name + "  " + std::to_string(f->sourceWidth) + "x" +
-                                std::to_string(f->sourceHeight) + (f->rotated ? " (rotated)" : "");
-            section.cells.push_back({std::move(picture), std::move(label), scale});
-        }
-        sections.push_back(std::move(section));
-    }
-    if (sections.empty()) {
-        if (error) {
-            *error = problems.empty() ? "no sprite sheet under " + contentDir.string() : problems;
-        }
+// One sheet's section: its title and a cell per frame, by frame name; nothing (and a line in
+// `problems`) when the sheet or its texture cannot be read.
+std::optional<Section> readSection(const std::filesystem::path& path,
+                                   const std::filesystem::path& contentDir, std::string& problems)
+{
+    std::string why;
+    const std::optional<SheetFile> sheet = SheetFile::read(path, &why);
+    if (!sheet) {
+        problems += path.string() + ": " + why + "\n";
         return std::nullopt;
     }
+    const std::optional<Canvas> texture =
+        Canvas::readPng(path.parent_path() / sheet->textureFileName);
+    if (!texture) {
+        problems += path.string() + ": cannot read " + sheet->textureFileName + "\n";
+        return std::nullopt;
+    }
+    Section section;
+    section.title = path.lexically_relative(contentDir).string() + "  (" +
+                    std::to_string(sheet->width) + " x " + std::to_string(sheet->height) + ", " +
+                    std::to_string(sheet->frames.size()) + " frames)";
+    std::vector<const SheetFrame*> frames;
+    for (const SheetFrame& f : sheet->frames) {
+        frames.push_back(&f);
+    }
+    std::sort(frames.begin(), frames.end(),
+              [](const SheetFrame* a, const SheetFrame* b) { return a->name < b->name; });
+    for (const SheetFrame* f : frames) {
+        Canvas picture = extractFrame(*texture, *f);
+        double scale =
+            std::min({1.0, cellMaxWidth / picture.width(), cellMaxHeight / picture.height()});
+        if (std::max(picture.width(), picture.height()) < 24) {
+            scale = 4.0;  // tiny frames (solid fills) blown up to be seen
+        }
+        std::string label = f->name + "  " + std::to_string(f->sourceWidth) + "x" +
+                            std::to_string(f->sourceHeight) + (f->rotated ? " (rotated)" : "");
+        section.cells.push_back({std::move(picture), std::move(label), scale});
+    }
+    return section;
+}
 
-    // Lay the cells out in rows, each section starting on a new row under its title.
+// Lays the cells out in rows, each section starting on a new row under its title; the size of
+// the page, in pixels.
+std::pair<int, int> layOut(std::vector<Section>& sections, int maxWidth)
+{
     const TextStyle small = labelStyle(13);
     double y = gap;
     double widest = 0;
@@ -147,40 +146,67 @@ std::optional<Canvas> makeContactSheet(const std::filesystem::path& contentDir, 
         }
         y += rowHeight + gap * 2;
     }
-    const int width = int(std::ceil(std::max(widest, 600.0)));
-    const int height = int(std::ceil(y));
+    return {int(std::ceil(std::max(widest, 600.0))), int(std::ceil(y))};
+}
 
+// A cell: the picture over a checkerboard, framed, its label under it.
+void drawCell(cairo_t* cr, const Cell& c, const TextStyle& small)
+{
+    const double pw = c.picture.width() * c.scale;
+    const double ph = c.picture.height() * c.scale;
+    const double px = c.x + (c.w - pw) / 2;
+    const double py = c.y + 4;
+    checkerboard(cr, px, py, pw, ph);
+    {
+        SavedState saved(cr);
+        cairo_translate(cr, px, py);
+        cairo_scale(cr, c.scale, c.scale);
+        cairo_set_source_surface(cr, c.picture.surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr),
+                                 c.scale > 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+    }
+    {
+        SavedState saved(cr);
+        cairo_rectangle(cr, px - 0.5, py - 0.5, pw + 1, ph + 1);
+        cairo_set_source_rgba(cr, 0.23, 0.14, 0.25, 0.35);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    drawText(cr, c.label, c.x + c.w / 2, py + ph + 4 + labelHeight / 2, small);
+}
+
+}  // namespace
+
+std::optional<Canvas> makeContactSheet(const std::filesystem::path& contentDir, std::string* error,
+                                       int maxWidth)
+{
+    std::vector<Section> sections;
+    std::string problems;
+    for (const std::filesystem::path& path : findSheets(contentDir)) {
+        if (std::optional<Section> section = readSection(path, contentDir, problems)) {
+            sections.push_back(std::move(*section));
+        }
+    }
+    if (sections.empty()) {
+        if (error) {
+            *error = problems.empty() ? "no sprite sheet under " + contentDir.string() : problems;
+        }
+        return std::nullopt;
+    }
+
+    const auto [width, height] = layOut(sections, maxWidth);
     Canvas out(width, height);
     cairo_t* cr = out.cr();
     cairo_set_source_rgb(cr, 1.0, 0.97, 0.98);
     cairo_paint(cr);
     const TextStyle header = labelStyle(20);
+    const TextStyle small = labelStyle(13);
     for (const Section& s : sections) {
         const double tw = measureText(s.title, header).width;
         drawText(cr, s.title, gap + tw / 2, s.y + headerHeight / 2 - 4, header);
         for (const Cell& c : s.cells) {
-            const double pw = c.picture.width() * c.scale;
-            const double ph = c.picture.height() * c.scale;
-            const double px = c.x + (c.w - pw) / 2;
-            const double py = c.y + 4;
-            checkerboard(cr, px, py, pw, ph);
-            {
-                SavedState saved(cr);
-                cairo_translate(cr, px, py);
-                cairo_scale(cr, c.scale, c.scale);
-                cairo_set_source_surface(cr, c.picture.surface(), 0, 0);
-                cairo_pattern_set_filter(cairo_get_source(cr),
-                                         c.scale > 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
-                cairo_paint(cr);
-            }
-            {
-                SavedState saved(cr);
-                cairo_rectangle(cr, px - 0.5, py - 0.5, pw + 1, ph + 1);
-                cairo_set_source_rgba(cr, 0.23, 0.14, 0.25, 0.35);
-                cairo_set_line_width(cr, 1);
-                cairo_stroke(cr);
-            }
-            drawText(cr, c.label, c.x + c.w / 2, py + ph + 4 + labelHeight / 2, small);
+            drawCell(cr, c, small);
         }
     }
     return out;
