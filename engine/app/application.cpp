@@ -223,7 +223,8 @@ public:
         // After the scenes (their labels) are gone; fonts close before SDL_ttf does.
         FontCache::destroyInstance();
         if (SettingsStore::hasPendingWrites()) {
-            SettingsStore::getInstance()->flush();
+            // A failed flush is reported by the store itself; at exit nothing more can be done.
+            [[maybe_unused]] const bool flushed = SettingsStore::getInstance()->flush();
         }
         AudioEngine::end();
         m_app.closeWindow();

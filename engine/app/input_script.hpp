@@ -27,7 +27,7 @@ struct InputScriptParseResult;
 //   key-up NAME          "Enter", "A", "Digit1", "GamepadA", ...; "Escape" is "Back")
 //   key NAME             down and up in the same frame
 //   touch-down X Y       the mouse's touch (id 0) at a point in world design points (origin
-//   touch-move X Y       bottom-left, y up; the 1136 x 640 design box at the default window)
+//   touch-move X Y       bottom-left, y up; the program's design box at its default window)
 //   touch-up X Y
 //   tap X Y              down and up at the point in the same frame
 //   background           what minimising the window does (the application's background hook)
