@@ -168,6 +168,18 @@ TEST(ModuleGraph, ModulesLinkWhatTheyIncludeAndFormNoCycle)
                 << ":" << include.line << " includes";
         }
     }
+    // Links follow the include rules: no module takes the whole engine, and only the program's
+    // entry takes the desktop hosts.
+    for (const auto& [name, module] : modules) {
+        for (const std::string& dep : module.deps) {
+            EXPECT_NE(dep, "engine") << name << " links the whole engine";
+            if (modules.count(dep)) {
+                const auto why = forbiddenBecause(module.dirs.front() + "/x.cpp",
+                                                  modules.at(dep).dirs.front() + "/x.hpp");
+                EXPECT_FALSE(why) << name << " links " << dep << ": " << why.value_or("");
+            }
+        }
+    }
     EXPECT_EQ(findCycle(includes), std::vector<std::string>{}) << "between the modules' includes";
     EXPECT_EQ(findCycle(links), std::vector<std::string>{}) << "between the modules' links";
 }
