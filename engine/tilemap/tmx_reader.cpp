@@ -199,38 +199,9 @@ bool TmxReader::readMap(const pugi::xml_node& map, const FileReader& readFile, T
 
     for (const pugi::xml_node element : map.children("tileset")) {
         TilesetData tileset;
-        const std::string source = element.attribute("source").value();
-        const std::string at =
-            "tileset " + inQuotes(source.empty() ? element.attribute("name").value() : source);
-        int firstGid = 0;
-        if (!readInt(element, "firstgid", at, true, 1, int(kTileGidBits), firstGid)) {
+        if (!readTilesetElement(element, readFile, tileset)) {
             return false;
         }
-        if (source.empty()) {
-            if (!readTileset(element, m_directory, at, tileset)) {
-                return false;
-            }
-        } else {
-            const std::string path = joinPath(m_directory, source);
-            const std::optional<std::string> text = readFile ? readFile(path) : std::nullopt;
-            if (!text) {
-                return fail(at, "cannot read " + path);
-            }
-            pugi::xml_document document;
-            if (const auto fault = parseXml(*text, document)) {
-                return fail(at, *fault);
-            }
-            const pugi::xml_node root = document.document_element();
-            if (std::strcmp(root.name(), "tileset") != 0) {
-                return fail(
-                    at, "not a tileset (its root element is <" + std::string(root.name()) + ">)");
-            }
-            if (!readTileset(root, directoryOf(path), at, tileset)) {
-                return false;
-            }
-            tileset.source = source;
-        }
-        tileset.firstGid = uint32_t(firstGid);
         out.tilesets.push_back(std::move(tileset));
     }
     std::stable_sort(
@@ -248,6 +219,38 @@ bool TmxReader::readMap(const pugi::xml_node& map, const FileReader& readFile, T
         }
     }
     return readLayers(map, out);
+}
+
+bool TmxReader::readTilesetElement(const pugi::xml_node& element, const FileReader& readFile,
+                                   TilesetData& out)
+{
+    const std::string source = element.attribute("source").value();
+    const std::string at =
+        "tileset " + inQuotes(source.empty() ? element.attribute("name").value() : source);
+    int firstGid = 0;
+    if (!readInt(element, "firstgid", at, true, 1, int(kTileGidBits), firstGid)) {
+        return false;
+    }
+    out.firstGid = uint32_t(firstGid);
+    if (source.empty()) {
+        return readTileset(element, m_directory, at, out);
+    }
+    // A tileset of its own file: its picture is found from that file's folder.
+    const std::string path = joinPath(m_directory, source);
+    const std::optional<std::string> text = readFile ? readFile(path) : std::nullopt;
+    if (!text) {
+        return fail(at, "cannot read " + path);
+    }
+    pugi::xml_document document;
+    if (const auto fault = parseXml(*text, document)) {
+        return fail(at, *fault);
+    }
+    const pugi::xml_node root = document.document_element();
+    if (std::strcmp(root.name(), "tileset") != 0) {
+        return fail(at, "not a tileset (its root element is <" + std::string(root.name()) + ">)");
+    }
+    out.source = source;
+    return readTileset(root, directoryOf(path), at, out);
 }
 
 bool TmxReader::readTileset(const pugi::xml_node& element, const std::string& directory,
@@ -374,22 +377,26 @@ bool TmxReader::readLayer(const pugi::xml_node& element, const TileMapData& map,
     if (!readProperties(element, where, out.properties)) {
         return false;
     }
+    return readCells(element.child("data"), where, size_t(out.width) * size_t(out.height),
+                     out.cells);
+}
 
-    const pugi::xml_node data = element.child("data");
+bool TmxReader::readCells(const pugi::xml_node& data, const std::string& where, size_t cellCount,
+                          std::vector<uint32_t>& out)
+{
     if (!data) {
         return fail(where, "has no data");
     }
     if (data.child("chunk")) {
         return fail(where, "holds chunks, as only infinite maps do");
     }
-    const size_t cellCount = size_t(out.width) * size_t(out.height);
     const std::string_view encoding = data.attribute("encoding").value();
     const std::string_view compression = data.attribute("compression").value();
     if (encoding.empty()) {
         // The oldest form: one <tile gid="..."/> per cell.
-        out.cells.reserve(cellCount);
+        out.reserve(cellCount);
         for (const pugi::xml_node tile : data.children("tile")) {
-            if (out.cells.size() == cellCount) {
+            if (out.size() == cellCount) {
                 return fail(where, "holds more than " + std::to_string(cellCount) + " cells");
             }
             const std::string_view text = tile.attribute("gid").value();
@@ -397,13 +404,13 @@ bool TmxReader::readLayer(const pugi::xml_node& element, const TileMapData& map,
             const char* end = text.data() + text.size();
             const auto result = std::from_chars(text.data(), end, gid);
             if (!text.empty() && (result.ec != std::errc() || result.ptr != end)) {
-                return fail(where, "cell " + std::to_string(out.cells.size() + 1) + " has gid " +
+                return fail(where, "cell " + std::to_string(out.size() + 1) + " has gid " +
                                        inQuotes(text) + ", not a 32-bit number");
             }
-            out.cells.push_back(gid);
+            out.push_back(gid);
         }
-        if (out.cells.size() != cellCount) {
-            return fail(where, "holds " + std::to_string(out.cells.size()) + " cells, not " +
+        if (out.size() != cellCount) {
+            return fail(where, "holds " + std::to_string(out.size()) + " cells, not " +
                                    std::to_string(cellCount));
         }
         return true;
@@ -414,7 +421,7 @@ bool TmxReader::readLayer(const pugi::xml_node& element, const TileMapData& map,
     if (!cells) {
         return fail(where, fault);
     }
-    out.cells = std::move(*cells);
+    out = std::move(*cells);
     return true;
 }
 

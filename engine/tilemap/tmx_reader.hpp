@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/tilemap/tile_map_data.hpp"
 
@@ -45,10 +46,14 @@ public:
 private:
     bool fail(std::string_view where, std::string_view what);
     bool readMap(const pugi::xml_node& map, const FileReader& readFile, TileMapData& out);
+    bool readTilesetElement(const pugi::xml_node& element, const FileReader& readFile,
+                            TilesetData& out);
     bool readTileset(const pugi::xml_node& element, const std::string& directory,
                      const std::string& where, TilesetData& out);
     bool readLayers(const pugi::xml_node& parent, TileMapData& out);
     bool readLayer(const pugi::xml_node& element, const TileMapData& map, TileLayerData& out);
+    bool readCells(const pugi::xml_node& data, const std::string& where, size_t cellCount,
+                   std::vector<uint32_t>& out);
     bool readProperties(const pugi::xml_node& owner, const std::string& where, MapProperties& out);
     bool readInt(const pugi::xml_node& element, const char* name, const std::string& where,
                  bool required, int lo, int hi, int& out);
