@@ -25,10 +25,10 @@ public:
 
     // The value of `text` read as `type` ("int": a whole number that fits 64 bits, "float": a
     // finite number, "bool": "true" or "false"); nullopt when the text is no such value.
-    static std::optional<MapProperty> parse(Type type, std::string text);
+    [[nodiscard]] static std::optional<MapProperty> parse(Type type, std::string text);
     // The type named by the editor's type attribute (an absent one is "string"); nullopt for
     // "class" and names it does not write.
-    static std::optional<Type> typeNamed(std::string_view name);
+    [[nodiscard]] static std::optional<Type> typeNamed(std::string_view name);
 
     Type getType() const { return m_type; }
     // Numbers come from numeric types and from text that is wholly a number; a float reads as
