@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
 #include "engine/physics/physics_body.hpp"
 #include "engine/physics/physics_contact.hpp"
@@ -52,7 +53,7 @@ engine::Node* addBox(engine::Node& parent, engine::Rect box, bool dynamic, uint3
 
 void buildStage(Stage& stage)
 {
-    engine::Director::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<engine::Director>();
     stage.scene = engine::PhysicsScene::create();
     engine::Director::getInstance()->runWithScene(stage.scene);
     engine::PhysicsWorld& world = *stage.scene->getPhysicsWorld();
@@ -113,7 +114,7 @@ void PhysicsWorldFrames(benchmark::State& state)
         state.PauseTiming();
         contacts += stage.contacts;
         stage = Stage();
-        engine::Director::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<engine::Director>();
         state.ResumeTiming();
     }
     state.counters["contacts"] =

@@ -12,10 +12,10 @@
 #include "engine/audio/audio_engine.hpp"
 #include "engine/base/main_thread_queue.hpp"
 #include "engine/base/random.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
 #include "engine/network/pending_transfers.hpp"
 #include "engine/platform/settings_store.hpp"
-#include "engine/render/font_cache.hpp"
 #include "engine/render/renderer.hpp"
 
 namespace engine {
@@ -216,16 +216,16 @@ public:
     }
 
     // The scenes exit first (they may still write), then the saved state is committed, then
-    // sound, window and SDL go.
+    // every other service goes, newest first (the font cache closes its fonts before SDL_ttf
+    // stops, the textures go while the renderer exists), then sound, window and SDL go.
     ~Lifetime()
     {
         Director::destroyInstance();
-        // After the scenes (their labels) are gone; fonts close before SDL_ttf does.
-        FontCache::destroyInstance();
         if (SettingsStore::hasPendingWrites()) {
             // A failed flush is reported by the store itself; at exit nothing more can be done.
             [[maybe_unused]] const bool flushed = SettingsStore::getInstance()->flush();
         }
+        ServiceRegistry::destroyAll();
         AudioEngine::end();
         m_app.closeWindow();
         QuitSignals::restore();

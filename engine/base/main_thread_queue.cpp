@@ -1,11 +1,12 @@
 #include "engine/base/main_thread_queue.hpp"
 
+#include "engine/base/service_registry.hpp"
+
 namespace engine {
 
 MainThreadQueue& MainThreadQueue::getInstance()
 {
-    static MainThreadQueue queue;
-    return queue;
+    return ServiceRegistry::get<MainThreadQueue>();
 }
 
 void MainThreadQueue::post(std::function<void()> task)

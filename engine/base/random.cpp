@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/base/service_registry.hpp"
+
 namespace engine {
 
 namespace {
@@ -13,8 +15,7 @@ constexpr uint64_t kWordRange = uint64_t(1) << 32;
 
 Random& Random::getInstance()
 {
-    static Random random;
-    return random;
+    return ServiceRegistry::get<Random>();
 }
 
 Random::Random()

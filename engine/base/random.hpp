@@ -60,6 +60,7 @@ public:
     }
 
 private:
+    friend class ServiceRegistry;
     Random();
     // Uniform in [0, range), range >= 1; range 0 stands for 2^32.
     uint32_t below(uint64_t range);

@@ -6,6 +6,7 @@
 #include "engine/action/action_manager.hpp"
 #include "engine/base/assert.hpp"
 #include "engine/base/main_thread_queue.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/core/scheduler.hpp"
 #include "engine/event/event_dispatcher.hpp"
 #include "engine/scene/scene.hpp"
@@ -13,8 +14,6 @@
 namespace engine {
 
 namespace {
-
-Director* s_instance = nullptr;
 
 // Slack when comparing the fade's accumulated time with its duration (seconds).
 constexpr double kFadeEpsilon = 1e-5;
@@ -37,36 +36,29 @@ struct Director::Services {
 
 Director* Director::getInstance()
 {
-    if (s_instance == nullptr) {
-        s_instance = new Director();
-        // Made once the instance is known, so a service may reach the director as it starts.
-        s_instance->m_services = std::make_unique<Services>();
-    }
-    return s_instance;
+    return &ServiceRegistry::get<Director>();
 }
 
 Director* Director::peekInstance()
 {
-    return s_instance;
+    return ServiceRegistry::peek<Director>();
 }
 
 void Director::destroyInstance()
 {
-    if (s_instance != nullptr) {
-        s_instance->teardown();
-        delete s_instance;
-        s_instance = nullptr;
-    }
+    ServiceRegistry::destroy<Director>();
 }
 
-Director::Director()
+// The scheduler, the action manager and the event dispatcher must not reach the director while
+// they are made: it is not known to the registry until its constructor is done.
+Director::Director() : m_services(std::make_unique<Services>())
 {
     updateScreenMapping();
 }
 
-Director::~Director() = default;
-
-void Director::teardown()
+// The registry still hands this director out while it goes, so the nodes released here find it,
+// with null services once those are gone.
+Director::~Director()
 {
     m_pendingScene = nullptr;
     m_hasPendingScene = false;

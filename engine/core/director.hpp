@@ -34,15 +34,14 @@ public:
     static constexpr float kDefaultDesignWidth = 960.0f;
     static constexpr float kDefaultDesignHeight = 540.0f;
 
+    // A service of the registry (engine/base/service_registry.hpp), made on first use.
     static Director* getInstance();
     // The instance if one exists, without making one (for destructors at teardown).
     static Director* peekInstance();
     // Tears down the scenes (exit and cleanup), actions, schedules and listeners and forgets the
     // instance; the next getInstance() makes a fresh one. The program calls it when its main loop
-    // ends.
+    // ends, before the other services go, so that the scene's nodes still find them as they go.
     static void destroyInstance();
-    // The same, for tests that want a fresh director.
-    static void resetInstanceForTests() { destroyInstance(); }
 
     // Null only while the director is being torn down.
     Scheduler* getScheduler() const;
@@ -96,6 +95,7 @@ public:
     Director& operator=(const Director&) = delete;
 
 private:
+    friend class ServiceRegistry;
     Director();
     ~Director();
 
@@ -103,7 +103,6 @@ private:
     void applyPendingScene();
     void startScene(Scene* incoming, float crossFadeSeconds);
     void finishFade();
-    void teardown();
 
     struct Services;
     std::unique_ptr<Services> m_services;

@@ -9,6 +9,7 @@
 
 #include "engine/base/assert.hpp"
 #include "engine/base/main_thread_queue.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/network/curl_worker.hpp"
 #include "engine/network/user_agent.hpp"
 
@@ -260,7 +261,11 @@ private:
 
 HttpClient::HttpClient()
     : m_book(std::make_shared<Book>()), m_worker(std::make_unique<CurlWorker>())
-{}
+{
+    // The worker delivers through the main-thread queue, which must therefore outlive this
+    // client: reaching it now makes it the older service, torn down after this one.
+    MainThreadQueue::getInstance();
+}
 
 HttpClient::~HttpClient()
 {
@@ -272,8 +277,7 @@ HttpClient::~HttpClient()
 
 HttpClient& HttpClient::getInstance()
 {
-    static HttpClient client;
-    return client;
+    return ServiceRegistry::get<HttpClient>();
 }
 
 HttpRequestId HttpClient::send(HttpRequest request, HttpCallback callback)

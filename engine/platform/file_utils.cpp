@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/data_directory.hpp"
 
 namespace engine {
@@ -17,18 +18,6 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::unique_ptr<FileUtils>& instanceSlot()
-{
-    static std::unique_ptr<FileUtils> instance;
-    return instance;
-}
-
-std::mutex& instanceMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
 
 std::string withTrailingSlash(std::string path)
 {
@@ -151,18 +140,7 @@ bool atomicWrite(const char* data, size_t size, const std::string& fullPath)
 
 FileUtils* FileUtils::getInstance()
 {
-    std::lock_guard lock(instanceMutex());
-    auto& slot = instanceSlot();
-    if (!slot) {
-        slot = std::make_unique<FileUtils>();
-    }
-    return slot.get();
-}
-
-void FileUtils::resetInstanceForTests()
-{
-    std::lock_guard lock(instanceMutex());
-    instanceSlot().reset();
+    return &ServiceRegistry::get<FileUtils>();
 }
 
 FileUtils::FileUtils() : m_writablePath(defaultDataDirectory(kUnnamedProgram)) {}

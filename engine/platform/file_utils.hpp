@@ -27,8 +27,6 @@ public:
     // defaultDataDirectory(kUnnamedProgram) until setWritablePath is called: programs set
     // theirs at start-up).
     static FileUtils* getInstance();
-    // Drops the instance so the next getInstance() starts from the defaults again.
-    static void resetInstanceForTests();
 
     FileUtils();
 

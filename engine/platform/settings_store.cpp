@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/platform/settings_database.hpp"
 
@@ -45,6 +46,8 @@ struct SharedSettings {
 SharedSettings& shared()
 {
     static SharedSettings* settings = new SharedSettings;
+    // Whatever touches the preferences registers the base object, whose teardown resets them.
+    SettingsStore::getInstance();
     return *settings;
 }
 
@@ -302,10 +305,33 @@ std::string asString(const SettingsValue& value, const std::string& defaultValue
 
 }  // namespace
 
+namespace {
+
+// The base object of getInstance(), and what the service registry tears down: its end closes the
+// file (committing it) and forgets every value, the chosen file and the store's own settings, so
+// that the next use starts from the defaults.
+class RegisteredSettingsStore final : public SettingsStore {
+public:
+    RegisteredSettingsStore() = default;
+    ~RegisteredSettingsStore() override
+    {
+        stopCommitter();
+        std::lock_guard lock(g_mutex);
+        SharedSettings& s = shared();
+        closeLocked(s);
+        s.path.clear();
+        s.recoveredFrom.reset();
+        s.exiting = false;
+        s.autoCommitDelay = kDefaultAutoCommitDelay;
+        s.lockWait = SettingsDatabase::kDefaultLockWait;
+    }
+};
+
+}  // namespace
+
 SettingsStore* SettingsStore::getInstance()
 {
-    static SettingsStore instance;
-    return &instance;
+    return &ServiceRegistry::get<SettingsStore>([] { return new RegisteredSettingsStore(); });
 }
 
 bool SettingsStore::open(const std::string& path)
@@ -323,19 +349,6 @@ void SettingsStore::close()
     stopCommitter();
     std::lock_guard lock(g_mutex);
     closeLocked(shared());
-}
-
-void SettingsStore::resetInstanceForTests()
-{
-    stopCommitter();
-    std::lock_guard lock(g_mutex);
-    SharedSettings& s = shared();
-    closeLocked(s);
-    s.path.clear();
-    s.recoveredFrom.reset();
-    s.exiting = false;
-    s.autoCommitDelay = kDefaultAutoCommitDelay;
-    s.lockWait = SettingsDatabase::kDefaultLockWait;
 }
 
 SettingsStore::Status SettingsStore::getStatus()

@@ -58,7 +58,9 @@ public:
     static constexpr const char* kDefaultFileName = "settings.sqlite";
     static constexpr std::chrono::milliseconds kDefaultAutoCommitDelay{1000};
 
-    // The base store object, created on first use; never null.
+    // The base store object, created on first use; never null. Tearing it down (at the end of
+    // the program, or a test's reset) closes the file, commits it, and forgets every value, the
+    // chosen file and the commit delay, so the next use starts from the defaults.
     static SettingsStore* getInstance();
 
     // Closes the current file (committing it) and opens `path` instead, recovering a damaged
@@ -75,12 +77,10 @@ public:
     // Opens the default file first when nothing is open yet, like every access.
     static Status getStatus();
     // How long an open waits for another process to let go of the file (2 s by default); the
-    // default comes back with resetInstanceForTests().
+    // default comes back when the store is torn down.
     static void setLockWait(std::chrono::milliseconds wait);
     // Commits and closes; the next access opens the default file again.
     static void close();
-    // Closes, forgets every value and the chosen file, and restores the default commit delay.
-    static void resetInstanceForTests();
 
     // The file in use ("" before the first access).
     static std::string getFilePath();

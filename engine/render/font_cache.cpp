@@ -5,31 +5,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/base/service_registry.hpp"
+
 namespace engine {
-
-namespace {
-
-// A function-local static, so a cache left alive at exit is still destroyed (fonts closed).
-std::unique_ptr<FontCache>& instanceSlot()
-{
-    static std::unique_ptr<FontCache> instance;
-    return instance;
-}
-
-}  // namespace
 
 FontCache* FontCache::getInstance()
 {
-    auto& slot = instanceSlot();
-    if (!slot) {
-        slot = std::make_unique<FontCache>();
-    }
-    return slot.get();
-}
-
-void FontCache::destroyInstance()
-{
-    instanceSlot().reset();
+    return &ServiceRegistry::get<FontCache>();
 }
 
 FontCache::~FontCache()

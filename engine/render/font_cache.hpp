@@ -13,15 +13,12 @@ namespace engine {
 //
 // The cache starts SDL_ttf with its first font and holds one SDL_ttf reference; destroying the
 // cache closes every font first and gives that reference back after, so FreeType is never shut
-// down under an open face. The program's end destroys it; a cache still alive at exit is
-// destroyed with the other statics. Nobody keeps a TTF_Font* past one call: a label asks the
-// cache each time it measures or draws, so destroying the cache under live labels is safe (the
-// next use opens the font again).
+// down under an open face. It is a service of the registry, torn down at the program's end. Nobody
+// keeps a TTF_Font* past one call: a label asks the cache each time it measures or draws, so
+// destroying the cache under live labels is safe (the next use opens the font again).
 class FontCache {
 public:
     static FontCache* getInstance();
-    // Closes every font and SDL_ttf (when the cache started it). Safe to call twice.
-    static void destroyInstance();
 
     // The font at `path` in `pixelSize` pixels (at least 1) with an outline of `outlinePixels`;
     // null when SDL_ttf cannot start or the file is no font (logged once per key).

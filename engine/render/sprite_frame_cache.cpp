@@ -4,32 +4,16 @@
 
 #include <filesystem>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/render/sprite_sheet.hpp"
 #include "engine/render/texture_cache.hpp"
 
 namespace engine {
 
-namespace {
-SpriteFrameCache*& instanceSlot()
-{
-    static SpriteFrameCache* instance = nullptr;
-    return instance;
-}
-}  // namespace
-
 SpriteFrameCache* SpriteFrameCache::getInstance()
 {
-    SpriteFrameCache*& instance = instanceSlot();
-    if (!instance) {
-        instance = new SpriteFrameCache();  // lives for the process; tests empty it
-    }
-    return instance;
-}
-
-void SpriteFrameCache::resetInstanceForTests()
-{
-    getInstance()->removeAllSpriteFrames();
+    return &ServiceRegistry::get<SpriteFrameCache>();
 }
 
 std::string SpriteFrameCache::sheetKeyFor(const std::string& plistFile) const

@@ -16,7 +16,6 @@ struct SpriteSheet;
 class SpriteFrameCache {
 public:
     static SpriteFrameCache* getInstance();
-    static void resetInstanceForTests();
 
     // Reads the sheet through FileUtils' search paths and loads its texture (named relative to
     // the sheet) through TextureCache. False, with the cache unchanged, when the sheet is missing

@@ -1,29 +1,13 @@
 #include "engine/render/texture_cache.hpp"
 
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/file_utils.hpp"
 
 namespace engine {
 
-namespace {
-TextureCache*& instanceSlot()
-{
-    static TextureCache* instance = nullptr;
-    return instance;
-}
-}  // namespace
-
 TextureCache* TextureCache::getInstance()
 {
-    TextureCache*& instance = instanceSlot();
-    if (!instance) {
-        instance = new TextureCache();  // lives for the process; tests empty it
-    }
-    return instance;
-}
-
-void TextureCache::resetInstanceForTests()
-{
-    getInstance()->removeAllTextures();
+    return &ServiceRegistry::get<TextureCache>();
 }
 
 std::string TextureCache::keyFor(const std::string& filename) const

@@ -13,8 +13,6 @@ namespace engine {
 class TextureCache {
 public:
     static TextureCache* getInstance();
-    // Empties the cache (tests).
-    static void resetInstanceForTests();
 
     // Loads through FileUtils' search paths on first use; null when the file cannot be loaded.
     Texture* addImage(const std::string& filename);

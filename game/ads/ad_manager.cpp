@@ -5,15 +5,10 @@
 #include <memory>
 
 #include "engine/base/random.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/data/data_reader.hpp"
 
 namespace {
-
-std::unique_ptr<AdManager>& instanceSlot()
-{
-    static std::unique_ptr<AdManager> instance;
-    return instance;
-}
 
 // Appends the networks of one "name -> weight" object. The ratio is the weight's integer
 // part; the total becomes the integer part of total + weight after each member, so fractions
@@ -42,16 +37,7 @@ void readNetworks(const engine::JsonValue& object, std::vector<AdInfo>& list, in
 
 AdManager* AdManager::getInstance()
 {
-    auto& slot = instanceSlot();
-    if (!slot) {
-        slot = std::make_unique<AdManager>();
-    }
-    return slot.get();
-}
-
-void AdManager::resetInstanceForTests()
-{
-    instanceSlot().reset();
+    return &engine::ServiceRegistry::get<AdManager>();
 }
 
 AdManager::~AdManager() = default;

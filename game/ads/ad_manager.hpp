@@ -16,8 +16,6 @@ public:
     static constexpr double kMaxRatio = 1000000.0;
 
     static AdManager* getInstance();
-    // Drops the instance; the next getInstance() starts with empty lists.
-    static void resetInstanceForTests();
 
     AdManager() = default;
     virtual ~AdManager();

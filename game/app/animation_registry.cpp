@@ -4,28 +4,13 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+#include "engine/base/service_registry.hpp"
 
-std::unique_ptr<AnimationRegistry>& instanceSlot()
-{
-    static std::unique_ptr<AnimationRegistry> instance;
-    return instance;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 AnimationRegistry* AnimationRegistry::getInstance()
 {
-    auto& slot = instanceSlot();
-    if (!slot) {
-        slot = std::make_unique<AnimationRegistry>();
-    }
-    return slot.get();
-}
-
-void AnimationRegistry::resetInstanceForTests()
-{
-    instanceSlot().reset();
+    return &engine::ServiceRegistry::get<AnimationRegistry>();
 }
 
 bool AnimationRegistry::addData(const std::string& phoneFileName)

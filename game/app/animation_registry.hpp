@@ -19,8 +19,6 @@ public:
     static constexpr const char* kFileExtension = ".json";
 
     static AnimationRegistry* getInstance();
-    // Forgets every registration (tests).
-    static void resetInstanceForTests();
 
     // Registers "<data name>.ssbp" under its data name; false (nothing registered) for a name
     // without that extension or with nothing before it. Registering a name again keeps its

@@ -9,6 +9,7 @@
 #include "engine/action/instant_actions.hpp"
 #include "engine/audio/audio_engine.hpp"
 #include "engine/base/random.hpp"
+#include "engine/base/service_registry.hpp"
 #include "game/data/app_info.hpp"
 #include "game/save/ud_manager.hpp"
 
@@ -16,12 +17,6 @@ using engine::AudioEngine;
 using engine::AudioState;
 
 namespace {
-
-engine::RefPtr<SoundManager>& instanceSlot()
-{
-    static engine::RefPtr<SoundManager> instance;
-    return instance;
-}
 
 // The stage and sub-stage whose music is the last boss's: sub-stage 8 of stage 7 or 8.
 constexpr int kLastBossStageA = 7;
@@ -43,20 +38,15 @@ engine::RefPtr<engine::FiniteTimeAction> fadeAction(unsigned steps, std::functio
 
 SoundManager* SoundManager::getInstance()
 {
-    auto& slot = instanceSlot();
-    if (!slot) {
-        slot = engine::makeRef<SoundManager>([](SoundManager& m) { return m.init(); });
-    }
-    return slot.get();
+    return &engine::ServiceRegistry::get<SoundManager>([] {
+        return engine::makeRef<SoundManager>([](SoundManager& m) { return m.init(); }).leak();
+    });
 }
 
-void SoundManager::resetInstanceForTests()
+SoundManager::~SoundManager()
 {
-    auto& slot = instanceSlot();
-    if (slot) {
-        AudioEngine::setFinishCallback(slot->m_itemSeId, nullptr);
-    }
-    slot.reset();
+    // The series sound's finish callback reaches the instance; a later one must not get it.
+    AudioEngine::setFinishCallback(m_itemSeId, nullptr);
 }
 
 bool SoundManager::refreshSoundOn()

@@ -76,11 +76,9 @@ public:
     // (seconds) makes no sound of her own.
     static constexpr float kItemSeWindow = 0.03f;
 
-    // The single instance, created on first use, alive for the whole process.
+    // The single instance, created on first use. Its teardown drops the finish callback it gave
+    // the audio engine; the audio engine's sounds are left as they are.
     static SoundManager* getInstance();
-    // Test-only: forgets the instance (dropping the finish callback it gave the audio engine);
-    // the next getInstance() makes a fresh one. The audio engine's sounds are left as they are.
-    static void resetInstanceForTests();
 
     // Refreshes the cached sound switch and preloads every file of kPreloadFiles (launch):
     // the files of kMusicFiles to stream, the others decoded.
@@ -124,6 +122,9 @@ public:
     int getItemSeIndex() const { return m_itemSeIndex; }
 
     SoundManager() = default;
+
+protected:
+    ~SoundManager() override;
 
 private:
     // Reads the saved switch into m_soundOn and returns it.

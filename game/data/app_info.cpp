@@ -10,6 +10,7 @@
 #include "engine/base/assert.hpp"
 #include "engine/base/random.hpp"
 #include "engine/base/ref_ptr.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/data/data_reader.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "game/ads/ad_manager.hpp"
@@ -97,12 +98,6 @@ void replaceFirst(std::string& text, const char* token, const std::string& value
     }
 }
 
-engine::RefPtr<AppInfo>& instanceSlot()
-{
-    static engine::RefPtr<AppInfo> instance;
-    return instance;
-}
-
 struct PowerUp {
     int level;
     float moneyFactor;
@@ -131,16 +126,7 @@ PowerUp powerUpOf(ParamType type)
 
 AppInfo* AppInfo::getInstance()
 {
-    auto& slot = instanceSlot();
-    if (!slot) {
-        slot = engine::makeRef<AppInfo>([](AppInfo&) { return true; });
-    }
-    return slot.get();
-}
-
-void AppInfo::resetInstanceForTests()
-{
-    instanceSlot().reset();
+    return &engine::ServiceRegistry::get<AppInfo>();
 }
 
 AppInfo::AppInfo()

@@ -46,8 +46,6 @@ public:
 
     // The single instance, created with its built-in tables on first use.
     static AppInfo* getInstance();
-    // Drops the instance; the next getInstance() starts from the built-in tables again.
-    static void resetInstanceForTests();
 
     // --- loading (the splash screen, once)
 

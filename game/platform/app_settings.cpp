@@ -1,17 +1,12 @@
 #include "game/platform/app_settings.hpp"
 
+#include "engine/base/service_registry.hpp"
 #include "engine/data/data_reader.hpp"
 #include "engine/platform/file_utils.hpp"
 
 AppSettings& AppSettings::getInstance()
 {
-    static AppSettings settings;
-    return settings;
-}
-
-void AppSettings::resetInstanceForTests()
-{
-    getInstance().m_values.clear();
+    return engine::ServiceRegistry::get<AppSettings>();
 }
 
 bool AppSettings::load(const std::string& path, std::string* error)

@@ -13,8 +13,6 @@ public:
     static constexpr const char* kFileName = "settings.json";
 
     static AppSettings& getInstance();
-    // Forgets every value (tests).
-    static void resetInstanceForTests();
 
     // Reads a settings file by full path (or by name through the search paths). A file that is
     // missing or not a JSON object leaves the values as they were and returns false, with the

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/base/service_registry.hpp"
 #include "game/platform/lobi_ranking_document.hpp"
 #include "game/save/ud_manager.hpp"
 #include "host/bridge/host_bridge.hpp"
@@ -17,12 +18,6 @@ constexpr const char* kPostRankingSignature = "(Ljava/lang/String;D)V";
 constexpr const char* kShowRanking = "showRanking";
 constexpr const char* kAsyncGetSelfRanking = "asyncGetSelfRanking";
 constexpr const char* kVoidSignature = "()V";
-
-std::unique_ptr<Lobi>& instanceSlot()
-{
-    static std::unique_ptr<Lobi> instance;
-    return instance;
-}
 
 // printf-style formatting of one argument into a text of any length.
 template <typename Arg>
@@ -42,16 +37,7 @@ std::string formatText(const char* pattern, Arg arg)
 
 Lobi* Lobi::getInstance()
 {
-    auto& slot = instanceSlot();
-    if (!slot) {
-        slot = std::make_unique<Lobi>();
-    }
-    return slot.get();
-}
-
-void Lobi::resetInstanceForTests()
-{
-    instanceSlot().reset();
+    return &engine::ServiceRegistry::get<Lobi>();
 }
 
 void Lobi::initLobi(const std::string& clientKey, const std::string& text1,

@@ -28,8 +28,6 @@ public:
     static constexpr const char* kPendingText = "集計中";
 
     static Lobi* getInstance();
-    // Forgets the queue, the documents and the posting state (tests).
-    static void resetInstanceForTests();
 
     // The host's "initLobi": the service's client key (a setting, never logged), then two texts
     // passed through unchanged.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/assert.hpp"
+#include "engine/base/service_registry.hpp"
 
 #ifndef PLIMBO_SCRAMBLING_KEY
 #error "PLIMBO_SCRAMBLING_KEY must be defined by the build (game/CMakeLists.txt)"
@@ -73,34 +74,11 @@ double roundToHundredths(double value)
     return parsed;
 }
 
-std::unique_ptr<QuarnUserDefault>& instanceSlot()
-{
-    static std::unique_ptr<QuarnUserDefault> instance;
-    return instance;
-}
-
-std::mutex& instanceMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
 }  // namespace
 
 QuarnUserDefault* QuarnUserDefault::getInstance()
 {
-    std::lock_guard<std::mutex> lock(instanceMutex());
-    auto& slot = instanceSlot();
-    if (!slot) {
-        slot = std::make_unique<QuarnUserDefault>();
-    }
-    return slot.get();
-}
-
-void QuarnUserDefault::resetInstanceForTests()
-{
-    std::lock_guard<std::mutex> lock(instanceMutex());
-    instanceSlot().reset();
+    return &engine::ServiceRegistry::get<QuarnUserDefault>();
 }
 
 const char* QuarnUserDefault::getScramblingKey()

@@ -23,11 +23,8 @@ class QuarnUserDefault : public engine::SettingsStore {
 public:
     static constexpr int kScramblingKeyLength = 11;
 
-    // The single instance, created on first use, destroyed at exit. Thread-safe.
+    // The single instance, created on first use, torn down at the program's end. Thread-safe.
     static QuarnUserDefault* getInstance();
-    // Destroys the single instance (the next getInstance() makes a new one); the stored values
-    // are left to engine::SettingsStore::resetInstanceForTests().
-    static void resetInstanceForTests();
 
     // The build's scrambling key (PLIMBO_SCRAMBLING_KEY): 11 ASCII letters or digits.
     static const char* getScramblingKey();

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/base/service_registry.hpp"
+
 namespace {
 
 // Every saved-state key goes through the scrambling.
@@ -23,34 +25,11 @@ struct KeyName {
     }
 };
 
-std::unique_ptr<UDManager>& instanceSlot()
-{
-    static std::unique_ptr<UDManager> instance;
-    return instance;
-}
-
-std::mutex& instanceMutex()
-{
-    static std::mutex m;
-    return m;
-}
-
 }  // namespace
 
 UDManager* UDManager::getInstance()
 {
-    std::lock_guard<std::mutex> lock(instanceMutex());
-    auto& slot = instanceSlot();
-    if (!slot) {
-        slot = std::make_unique<UDManager>();
-    }
-    return slot.get();
-}
-
-void UDManager::resetInstanceForTests()
-{
-    std::lock_guard<std::mutex> lock(instanceMutex());
-    instanceSlot().reset();
+    return &engine::ServiceRegistry::get<UDManager>();
 }
 
 UDManager::~UDManager() = default;

@@ -58,10 +58,8 @@ public:
     static constexpr double kMaxUserMoney = 1e16;  // heart points
     static constexpr int kMaxUserJem = 22500;      // gems, paid plus free
 
-    // The single instance, created on first use, destroyed at exit.
+    // The single instance, created on first use, torn down at the program's end.
     static UDManager* getInstance();
-    // Destroys the single instance; the stored values stay (reset the engine's store for that).
-    static void resetInstanceForTests();
 
     UDManager() = default;
     ~UDManager() override;

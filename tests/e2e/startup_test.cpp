@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/settings_store.hpp"
 #include "game/save/quarn_user_default.hpp"
 #include "game/save/ud_manager.hpp"
@@ -234,9 +235,7 @@ RankingDay readRankingDay(const std::string& store)
     UDManager* saved = UDManager::getInstance();
     const RankingDay day{saved->getRankingPreDay(), saved->getRankingDayGirl(),
                          saved->getRankingDayJump(), saved->getRankingTotalGirl()};
-    engine::SettingsStore::resetInstanceForTests();
-    UDManager::resetInstanceForTests();
-    QuarnUserDefault::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<engine::SettingsStore, UDManager, QuarnUserDefault>();
     return day;
 }
 
@@ -247,9 +246,7 @@ void writeDayCounters(const std::string& store, int girls, int jumps)
     saved->setRankingDayGirl(girls);
     saved->setRankingDayJump(jumps);
     saved->setRankingTotalGirl(500);
-    engine::SettingsStore::resetInstanceForTests();
-    UDManager::resetInstanceForTests();
-    QuarnUserDefault::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<engine::SettingsStore, UDManager, QuarnUserDefault>();
 }
 
 std::ostream& operator<<(std::ostream& out, const RankingDay& d)

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "host/bridge/host_bridge.hpp"
 #include "host/bridge/host_object.hpp"
@@ -37,7 +38,7 @@ protected:
     void SetUp() override
     {
         HostBridge::resetForTests();
-        engine::FileUtils::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<engine::FileUtils>();
         engine::FileUtils::getInstance()->setWritablePath(dir / "data");
         launcher = std::make_shared<host_test::RecordingLauncher>();
         config.packageName = "com.example.desktop.test";
@@ -48,7 +49,7 @@ protected:
     {
         host_test::drainMainThreadQueue();
         HostBridge::resetForTests();
-        engine::FileUtils::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<engine::FileUtils>();
     }
 
     void install() { host::registerDesktopHosts(config); }

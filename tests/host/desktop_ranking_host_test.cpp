@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/platform/settings_store.hpp"
 #include "host/bridge/host_bridge.hpp"
@@ -75,7 +76,7 @@ protected:
     void SetUp() override
     {
         HostBridge::resetForTests();
-        engine::SettingsStore::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<engine::SettingsStore>();
         ASSERT_TRUE(engine::SettingsStore::open(dir / "settings.sqlite"));
         g_received = {};
         now = localNoon(2024, 5, 10);
@@ -91,7 +92,7 @@ protected:
     {
         host_test::drainMainThreadQueue();
         HostBridge::resetForTests();
-        engine::SettingsStore::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<engine::SettingsStore>();
     }
 
     void registerHost()
@@ -194,7 +195,7 @@ TEST_F(DesktopRankingHostTest, ScoresSurviveARestartInTheSettingsStore)
     post(DesktopRankingHost::kTotalJump, 321);
     post(DesktopRankingHost::kTodayJump, 12);
     host_test::drainMainThreadQueue();
-    engine::SettingsStore::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<engine::SettingsStore>();
     ASSERT_TRUE(engine::SettingsStore::open(dir / "settings.sqlite"));
     registerHost();
     const auto [today, total] = fetch();

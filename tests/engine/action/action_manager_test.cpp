@@ -9,6 +9,7 @@
 #include "engine/action/composite_actions.hpp"
 #include "engine/action/instant_actions.hpp"
 #include "engine/action/transform_actions.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
 #include "engine/scene/scene.hpp"
 #include "tests/engine/action/action_test_support.hpp"
@@ -326,7 +327,7 @@ TEST_F(ActionManagerReentryTest, CallbacksMayChangeActionsOfAnyKind)
         node = nullptr;
         sibling = nullptr;
         scene = nullptr;
-        Director::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<Director>();
     }
 }
 

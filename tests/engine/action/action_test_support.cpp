@@ -1,5 +1,6 @@
 #include "tests/engine/action/action_test_support.hpp"
 
+#include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
 
 namespace engine::test {
@@ -39,7 +40,7 @@ WatchedNode::~WatchedNode()
 
 void DirectorTest::TearDown()
 {
-    Director::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Director>();
 }
 
 }  // namespace engine::test

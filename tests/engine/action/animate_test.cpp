@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/action/composite_actions.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/render/texture.hpp"
@@ -32,7 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        SpriteFrameCache::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<SpriteFrameCache>();
         DirectorTest::TearDown();
     }
 

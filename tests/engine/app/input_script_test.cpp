@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app/application.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
 #include "engine/event/event_custom.hpp"
 #include "engine/event/event_dispatcher.hpp"
@@ -106,7 +107,7 @@ class InputScriptRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::Director::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<engine::Director>();
         scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(scene);
         engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
@@ -141,7 +142,7 @@ protected:
     void TearDown() override
     {
         scene = nullptr;
-        engine::Director::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<engine::Director>();
     }
 
     static std::string where(const engine::Touch* t)

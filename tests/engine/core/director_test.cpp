@@ -8,6 +8,7 @@
 #include "engine/action/action_manager.hpp"
 #include "engine/action/instant_actions.hpp"
 #include "engine/base/main_thread_queue.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/core/scheduler.hpp"
 #include "engine/scene/scene.hpp"
 
@@ -52,8 +53,8 @@ private:
 
 class DirectorTest : public ::testing::Test {
 protected:
-    void SetUp() override { Director::resetInstanceForTests(); }
-    void TearDown() override { Director::resetInstanceForTests(); }
+    void SetUp() override { engine::ServiceRegistry::resetForTests<Director>(); }
+    void TearDown() override { engine::ServiceRegistry::resetForTests<Director>(); }
 
     Director& director() { return *Director::getInstance(); }
     void runFrames(int count)
@@ -252,7 +253,7 @@ TEST_F(DirectorTest, ResetTearsDownTheRunningScene)
     child->schedule([](float) {}, "tick");
     a = nullptr;
     log.clear();
-    Director::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Director>();
     EXPECT_EQ(log, (std::vector<std::string>{"a exit", "a released"}));
     EXPECT_FALSE(child->isRunning());
     EXPECT_EQ(Director::peekInstance(), nullptr);

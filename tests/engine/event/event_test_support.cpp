@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/event/touch.hpp"
 
 namespace engine::test {
@@ -13,7 +14,7 @@ std::string formatPoint(Vec2 p)
 
 void EventFixture::SetUp()
 {
-    Director::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Director>();
     m_log.clear();
     m_scene = Scene::create();
     Director::getInstance()->runWithScene(m_scene);
@@ -22,7 +23,7 @@ void EventFixture::SetUp()
 void EventFixture::TearDown()
 {
     m_scene = nullptr;
-    Director::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Director>();
 }
 
 Node* EventFixture::addBox(Rect box, int z, Node* parent)

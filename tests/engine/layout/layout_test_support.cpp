@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/layout/layout_reader.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
@@ -16,10 +17,7 @@ namespace engine::test {
 
 void LayoutFixture::SetUp()
 {
-    Director::resetInstanceForTests();
-    TextureCache::resetInstanceForTests();
-    SpriteFrameCache::resetInstanceForTests();
-    FileUtils::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Director, TextureCache, SpriteFrameCache, FileUtils>();
     LayoutReader::purgeCache();
     m_scene = Scene::create();
     Director::getInstance()->runWithScene(m_scene);
@@ -28,11 +26,9 @@ void LayoutFixture::SetUp()
 void LayoutFixture::TearDown()
 {
     m_scene = nullptr;
-    Director::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Director>();
     LayoutReader::purgeCache();
-    SpriteFrameCache::resetInstanceForTests();
-    TextureCache::resetInstanceForTests();
-    FileUtils::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<SpriteFrameCache, TextureCache, FileUtils>();
 }
 
 void LayoutFixture::frame(int count)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
 
 namespace engine::test {
@@ -19,7 +20,7 @@ std::string nameOf(const PhysicsBody* body)
 
 void PhysicsTest::SetUp()
 {
-    Director::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Director>();
     scene = PhysicsScene::create();
     ASSERT_TRUE(scene);
     Director::getInstance()->runWithScene(scene);
@@ -28,7 +29,7 @@ void PhysicsTest::SetUp()
 void PhysicsTest::TearDown()
 {
     scene = nullptr;
-    Director::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Director>();
 }
 
 void PhysicsTest::runFrames(int count)

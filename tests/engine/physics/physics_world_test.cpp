@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/base/random.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
 #include "tests/engine/physics/physics_test_support.hpp"
 
@@ -108,7 +109,7 @@ struct Fall {
 
 Fall fall(float speed, int frames)
 {
-    Director::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Director>();
     auto scene = PhysicsScene::create();
     Director::getInstance()->runWithScene(scene);
     PhysicsWorld& world = *scene->getPhysicsWorld();
@@ -123,7 +124,7 @@ Fall fall(float speed, int frames)
         Director::getInstance()->drawScene(nullptr, kFrame);
     }
     const Fall result{box->getPositionY(), world.getSubStepCount()};
-    Director::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Director>();
     return result;
 }
 
@@ -147,7 +148,7 @@ TEST(PhysicsWorldSpeed, AdvancesFrameTimeTimesSpeedInFixedSubSteps)
 // frame by frame over every body's position.
 uint64_t scriptedSceneHash(uint32_t seed)
 {
-    Director::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Director>();
     Random& random = Random::getInstance();
     random.seed(seed);
     auto scene = PhysicsScene::create();
@@ -203,7 +204,7 @@ uint64_t scriptedSceneHash(uint32_t seed)
             mix(body->getNode()->getPositionY());
         }
     }
-    Director::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Director>();
     return hash;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "engine/base/service_registry.hpp"
 #include "tests/engine/platform/temp_dir.hpp"
 
 namespace {
@@ -20,7 +21,7 @@ protected:
             m_savedXdg = old;
         }
         ::setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
-        FileUtils::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<FileUtils>();
     }
     void TearDown() override
     {
@@ -29,7 +30,7 @@ protected:
         } else {
             ::unsetenv("XDG_DATA_HOME");
         }
-        FileUtils::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<FileUtils>();
     }
 
     FileUtils& files() { return *FileUtils::getInstance(); }
@@ -169,7 +170,7 @@ TEST_F(FileUtilsTest, ResetForgetsSearchPathsAndWritablePath)
 {
     files().setSearchPaths({dir / "a"});
     files().setWritablePath(dir / "w");
-    FileUtils::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<FileUtils>();
     EXPECT_TRUE(files().getSearchPaths().empty());
     EXPECT_EQ(files().getWritablePath(), dir / "xdg/engine/");
 }

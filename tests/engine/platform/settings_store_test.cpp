@@ -17,6 +17,7 @@
 #include <map>
 #include <thread>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/platform/settings_database.hpp"
 #include "tests/engine/platform/temp_dir.hpp"
@@ -36,23 +37,18 @@ class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SettingsStore::resetInstanceForTests();
-        FileUtils::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<SettingsStore, FileUtils>();
         FileUtils::getInstance()->setWritablePath(dir / "data");
         path = dir / "prefs/settings.sqlite";
     }
-    void TearDown() override
-    {
-        SettingsStore::resetInstanceForTests();
-        FileUtils::resetInstanceForTests();
-    }
+    void TearDown() override { engine::ServiceRegistry::resetForTests<SettingsStore, FileUtils>(); }
 
     SettingsStore& store() { return *SettingsStore::getInstance(); }
 
     // As if the game quit and started again on the same file.
     void restart()
     {
-        SettingsStore::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<SettingsStore>();
         ASSERT_TRUE(SettingsStore::open(path));
     }
 
@@ -336,7 +332,7 @@ TEST_F(SettingsStoreTest, DefaultFileLivesInTheWritablePathAndOpensOnFirstUse)
     ASSERT_TRUE(store().flush());
     EXPECT_FALSE(std::filesystem::exists(defaultFile)) << "open() chose another file";
 
-    SettingsStore::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<SettingsStore>();
     EXPECT_EQ(SettingsStore::getFilePath(), "");
     store().setIntegerForKey("y", 2);
     EXPECT_EQ(SettingsStore::getFilePath(), defaultFile);
@@ -433,7 +429,7 @@ TEST_F(SettingsStoreTest, CommittedValuesSurviveAKilledProcess)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SettingsStore::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<SettingsStore>();
         std::filesystem::remove(path);
         runAndKill([&] {
             if (!SettingsStore::open(path)) {
@@ -472,7 +468,7 @@ void makeValidFile(const std::string& path)
         SettingsStore::getInstance()->setStringForKey("key" + std::to_string(i),
                                                       std::string(1000, char('a' + i % 26)));
     }
-    SettingsStore::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<SettingsStore>();
 }
 
 void overwrite(const std::string& path, off_t offset, const std::string& bytes)
@@ -504,7 +500,7 @@ void asUnprivileged(
         body();
         return;
     }
-    SettingsStore::resetInstanceForTests();  // no commit thread may cross the fork
+    engine::ServiceRegistry::resetForTests<SettingsStore>();  // no commit thread may cross the fork
     std::error_code ec;
     std::filesystem::permissions(dir.path(), std::filesystem::perms::all, ec);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path(), ec)) {
@@ -615,7 +611,7 @@ TEST_F(SettingsStoreTest, DamagedFilesAreMovedAsideAndTheStoreStartsFresh)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SettingsStore::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<SettingsStore>();
         std::filesystem::remove_all(dir / "prefs");
         c.damage(path);
         const std::string original = readFile(path);
@@ -666,7 +662,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeUsedIsLeftAloneAndTheStorePlaysFromMe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SettingsStore::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<SettingsStore>();
         std::filesystem::remove_all(prefs);
         c.prepare();
         std::map<std::string, std::string> before;
@@ -707,7 +703,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeUsedIsLeftAloneAndTheStorePlaysFromMe
 // is said once, and every value written meanwhile reaches the file once the disk takes it again.
 TEST_F(SettingsStoreTest, AFailedCommitIsReportedAndMadeGoodLater)
 {
-    SettingsStore::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<SettingsStore>();
     std::filesystem::create_directories(dir / "prefs");
     asUnprivileged(
         dir,
@@ -811,7 +807,7 @@ TEST_F(SettingsStoreTest, RepeatedRecoveriesKeepEveryOldFile)
 {
     std::vector<std::string> moved;
     for (int i = 0; i < 3; ++i) {
-        SettingsStore::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<SettingsStore>();
         ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("junk " + std::to_string(i), path));
         ASSERT_TRUE(SettingsStore::open(path));
         ASSERT_TRUE(SettingsStore::getRecoveredFilePath().has_value());
@@ -831,7 +827,7 @@ void SettingsStoreTest::readOnlyScenario()
 {
     ASSERT_TRUE(SettingsStore::open(path));
     store().setIntegerForKey("kept", 9);
-    SettingsStore::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<SettingsStore>();
     ::chmod(path.c_str(), 0444);
 
     ASSERT_TRUE(SettingsStore::open(path));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/render/label.hpp"
 #include "tests/support/sdl_log_capture.hpp"
 #include "tests/support/test_fonts.hpp"
@@ -13,7 +14,7 @@ namespace {
 // closed when it goes (the leak checker of the sanitizer build sees what is not).
 TEST(FontCache, ClosesEveryFontAndThenSdlTtfWhenDestroyed)
 {
-    FontCache::destroyInstance();
+    ServiceRegistry::resetForTests<FontCache>();
     ASSERT_EQ(TTF_WasInit(), 0) << "another user of SDL_ttf in this program";
     FontCache* cache = FontCache::getInstance();
     const struct {
@@ -37,15 +38,15 @@ TEST(FontCache, ClosesEveryFontAndThenSdlTtfWhenDestroyed)
     }
     EXPECT_EQ(cache->getOpenFontCount(), 4u);
 
-    FontCache::destroyInstance();
-    FontCache::destroyInstance();
+    ServiceRegistry::resetForTests<FontCache>();
+    ServiceRegistry::resetForTests<FontCache>();  // twice is harmless
     EXPECT_EQ(TTF_WasInit(), 0);
 
     // A label made before still measures after: it asks the cache again.
     RefPtr<Label> label = Label::createWithTTF("あ", test_support::kFontFile, 20);
     ASSERT_TRUE(label);
     const float width = label->getContentSize().width;
-    FontCache::destroyInstance();
+    ServiceRegistry::resetForTests<FontCache>();
     label->setString("ああ");
     EXPECT_GT(label->getContentSize().width, width);
     EXPECT_EQ(FontCache::getInstance()->getOpenFontCount(), 1u);

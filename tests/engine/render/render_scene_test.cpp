@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/render/label.hpp"
@@ -174,10 +175,8 @@ protected:
     }
     void TearDown() override
     {
-        Director::resetInstanceForTests();
-        SpriteFrameCache::resetInstanceForTests();
-        TextureCache::resetInstanceForTests();
-        FileUtils::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<Director, SpriteFrameCache, TextureCache,
+                                               FileUtils>();
         m_renderer.reset();
     }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "render_test_support.hpp"
@@ -31,15 +32,11 @@ class SpriteFrameCacheTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FileUtils::resetInstanceForTests();
-        SpriteFrameCache::resetInstanceForTests();
-        TextureCache::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<FileUtils, SpriteFrameCache, TextureCache>();
     }
     void TearDown() override
     {
-        SpriteFrameCache::resetInstanceForTests();
-        TextureCache::resetInstanceForTests();
-        FileUtils::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<SpriteFrameCache, TextureCache, FileUtils>();
     }
     SpriteFrameCache* cache() { return SpriteFrameCache::getInstance(); }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "render_test_support.hpp"
@@ -19,14 +20,11 @@ class SpriteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SpriteFrameCache::resetInstanceForTests();
-        TextureCache::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<SpriteFrameCache, TextureCache>();
     }
     void TearDown() override
     {
-        SpriteFrameCache::resetInstanceForTests();
-        TextureCache::resetInstanceForTests();
-        FileUtils::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<SpriteFrameCache, TextureCache, FileUtils>();
     }
     // 100 x 100 texels so texture coordinates read as percentages.
     RefPtr<Texture> texture = test::Canvas(100, 100).toTexture();

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "render_test_support.hpp"
@@ -50,7 +51,7 @@ TEST(Texture, RejectsEmptyPixelsAndMissingFiles)
     EXPECT_FALSE(Texture::createWithPixels(nullptr, 4, 4));
     EXPECT_FALSE(Texture::createWithPixels(one, 0, 1));
     EXPECT_TRUE(Texture::createWithPixels(one, 1, 1));
-    FileUtils::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<FileUtils>();
     EXPECT_FALSE(Texture::createWithFile("surely/not/here.png"));
 }
 
@@ -64,13 +65,9 @@ protected:
         }
         std::ofstream(m_dir + "/not-a-picture.png") << "hello";
         FileUtils::getInstance()->setSearchPaths({m_dir});
-        TextureCache::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<TextureCache>();
     }
-    void TearDown() override
-    {
-        TextureCache::resetInstanceForTests();
-        FileUtils::resetInstanceForTests();
-    }
+    void TearDown() override { engine::ServiceRegistry::resetForTests<TextureCache, FileUtils>(); }
     TextureCache* cache() { return TextureCache::getInstance(); }
     std::string m_dir;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/scene.hpp"
@@ -32,12 +33,12 @@ class LayerColorDrawing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Director::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<Director>();
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     }
     void TearDown() override
     {
-        Director::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<Director>();
         renderer.reset();
     }
 
@@ -98,7 +99,7 @@ TEST_F(LayerColorDrawing, AFullScreenLayerCoversTheWindowAtAnyAspectRatio)
             EXPECT_TRUE(near(image->pixelAt(x, y), expected))
                 << what << " pixel " << x << "," << y << " is " << describe(image->pixelAt(x, y));
         }
-        Director::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<Director>();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/engine/scene/scene_test_support.hpp"
 
+#include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
 
 namespace engine::test {
@@ -38,7 +39,7 @@ LoggedNode::~LoggedNode()
 
 void SceneGraphTest::SetUp()
 {
-    Director::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Director>();
     scene = Scene::create();
     Director::getInstance()->runWithScene(scene);
 }
@@ -46,7 +47,7 @@ void SceneGraphTest::SetUp()
 void SceneGraphTest::TearDown()
 {
     scene = nullptr;
-    Director::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Director>();
 }
 
 void SceneGraphTest::runFrames(int count)

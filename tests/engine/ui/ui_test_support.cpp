@@ -1,5 +1,6 @@
 #include "ui_test_support.hpp"
 
+#include "engine/base/service_registry.hpp"
 #include "engine/event/touch.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
@@ -45,10 +46,7 @@ RefPtr<Texture> makePicture(int w, int h, Color4B fill, Color4B border)
 
 void UiFixture::SetUp()
 {
-    Director::resetInstanceForTests();
-    TextureCache::resetInstanceForTests();
-    SpriteFrameCache::resetInstanceForTests();
-    FileUtils::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Director, TextureCache, SpriteFrameCache, FileUtils>();
     m_log.clear();
     m_scene = Scene::create();
     Director::getInstance()->runWithScene(m_scene);
@@ -57,10 +55,7 @@ void UiFixture::SetUp()
 void UiFixture::TearDown()
 {
     m_scene = nullptr;
-    Director::resetInstanceForTests();
-    SpriteFrameCache::resetInstanceForTests();
-    TextureCache::resetInstanceForTests();
-    FileUtils::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Director, SpriteFrameCache, TextureCache, FileUtils>();
 }
 
 void UiFixture::frame(int count)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/random.hpp"
+#include "engine/base/service_registry.hpp"
 
 namespace {
 
@@ -14,10 +15,10 @@ class AdManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AdManager::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<AdManager>();
         engine::Random::getInstance().seed(7);
     }
-    void TearDown() override { AdManager::resetInstanceForTests(); }
+    void TearDown() override { engine::ServiceRegistry::resetForTests<AdManager>(); }
 
     static AdManager* ads() { return AdManager::getInstance(); }
 };
@@ -79,7 +80,7 @@ TEST_F(AdManagerTest, FractionalWeightsTruncateTheRatioButAddUpInTheTotal)
         {R"({})", {}, 0},
     };
     for (const auto& c : cases) {
-        AdManager::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<AdManager>();
         ASSERT_TRUE(ads()->parse(std::string(R"({"banner": )") + c.banner + "}"));
         EXPECT_EQ(entries(ads()->getBannerAds()), c.list) << c.banner;
         EXPECT_EQ(ads()->getBannerTotal(), c.total) << c.banner;
@@ -129,7 +130,7 @@ TEST_F(AdManagerTest, WrongTypesAndOutOfRangeWeightsAreLeftOut)
         {"nested object", R"({"interstitial": {"nend": {"w": 3}}})", {}, 0},
     };
     for (const auto& c : cases) {
-        AdManager::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<AdManager>();
         EXPECT_TRUE(ads()->parse(c.text)) << c.what;
         EXPECT_EQ(entries(ads()->getInterstitialAds()), c.interstitial) << c.what;
         EXPECT_EQ(ads()->getInterstitialTotal(), c.total) << c.what;

@@ -10,6 +10,7 @@
 
 #include "app_test_support.hpp"
 #include "engine/audio/audio_engine.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "game/app/animation_registry.hpp"
@@ -120,7 +121,7 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheScreenTheFilesAndTheSplash)
     engine::CommandLine options;
     options.dataDir = dir() + "launch";
     options.settingsFile = settings;
-    engine::Director::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<engine::Director>();
 
     AppDelegate delegate(options, DesktopPlatform::installHosts);
     ASSERT_TRUE(delegate.applicationDidFinishLaunching());

@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio_engine.hpp"
 #include "engine/base/main_thread_queue.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
 #include "engine/event/event_dispatcher.hpp"
 #include "engine/event/event_listener_custom.hpp"
@@ -27,25 +28,15 @@ namespace {
 
 void resetEverything()
 {
-    engine::Director::resetInstanceForTests();
-    SoundManager::resetInstanceForTests();
+    // The scene and the music first, while the services they use are still there.
+    engine::ServiceRegistry::resetForTests<engine::Director, SoundManager>();
     engine::AudioEngine::end();
     engine::AudioEngine::setDeviceEnabled(false);
     engine::AudioEngine::setFileResolver(nullptr);
     while (engine::MainThreadQueue::getInstance().runPending() > 0) {
     }
     host::HostBridge::resetForTests();
-    engine::SpriteFrameCache::resetInstanceForTests();
-    engine::TextureCache::resetInstanceForTests();
-    engine::FileUtils::resetInstanceForTests();
-    engine::SettingsStore::resetInstanceForTests();
-    UDManager::resetInstanceForTests();
-    QuarnUserDefault::resetInstanceForTests();
-    AppInfo::resetInstanceForTests();
-    AdManager::resetInstanceForTests();
-    AppSettings::resetInstanceForTests();
-    Lobi::resetInstanceForTests();
-    AnimationRegistry::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests();
 }
 
 }  // namespace
@@ -84,9 +75,7 @@ void AppTest::SetUp()
 
 void AppTest::useFreshStore()
 {
-    engine::SettingsStore::resetInstanceForTests();
-    UDManager::resetInstanceForTests();
-    QuarnUserDefault::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<engine::SettingsStore, UDManager, QuarnUserDefault>();
     ASSERT_TRUE(engine::SettingsStore::open(m_dir + "data/settings-" + std::to_string(++m_stores) +
                                             ".sqlite"));
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/layout/layout_reader.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
@@ -49,12 +50,10 @@ public:
 
 void resetEngine()
 {
-    engine::Director::resetInstanceForTests();
-    engine::SpriteFrameCache::resetInstanceForTests();
-    engine::TextureCache::resetInstanceForTests();
-    engine::FileUtils::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<engine::Director, engine::SpriteFrameCache,
+                                           engine::TextureCache, engine::FileUtils>();
     engine::LayoutReader::purgeCache();
-    AppInfo::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<AppInfo>();
     host::HostBridge::unregisterHostClass(Analytics::kHelperClassPath);
 }
 

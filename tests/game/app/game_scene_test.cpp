@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app_test_support.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
 #include "engine/event/event_dispatcher.hpp"
 #include "engine/physics/physics_scene.hpp"
@@ -293,7 +294,7 @@ TEST_F(GameSceneTest, ResultAndStageSelectScreensCountTowardsTheInterstitial)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.showCount);
-        AppInfo::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<AppInfo>();
         ASSERT_TRUE(AppInfo::getInstance()->parseJson(
             "{\"ad_interstitial_show_count\":" + std::to_string(c.showCount) + "}"));
         std::vector<int> counters;

@@ -11,6 +11,7 @@
 
 #include "app_test_support.hpp"
 #include "engine/base/main_thread_queue.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
 #include "engine/event/event_dispatcher.hpp"
 #include "engine/network/downloader.hpp"
@@ -150,7 +151,7 @@ TEST_F(SplashSceneTest, ReadsTheGivenFileElseThePackagedCopy)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AppInfo::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<AppInfo>();
         engine::FileUtils* files = engine::FileUtils::getInstance();
         std::vector<std::string> paths = {PLIMBO_CONTENT_DIR};
         if (c.packagedCopy) {
@@ -186,7 +187,7 @@ TEST_F(SplashSceneTest, ADownloadErrorFallsBackToTheLastDownload)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AppInfo::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<AppInfo>();
         std::remove(SplashScene::downloadedConfigPath().c_str());
         if (c.lastDownload) {
             writeFile(SplashScene::downloadedConfigPath(), *c.lastDownload);
@@ -259,8 +260,7 @@ TEST_F(SplashSceneTest, OnlyAUsableConfigurationReplacesTheLastGoodDownload)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AppInfo::resetInstanceForTests();
-        AdManager::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<AppInfo, AdManager>();
         writeFile(SplashScene::downloadedConfigPath(), kOwnConfiguration);
         server.setResponse("/appinfo.json", c.answer);
 
@@ -402,7 +402,7 @@ TEST_F(SplashSceneTest, TheReleasedBackKeyQuitsAtOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(engine::keyCodeName(c.key)));
-        engine::Director::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<engine::Director>();
         auto splash = SplashScene::create();
         // No frame runs: the download (which fails at once, with no address set) must not
         // hand over to the game scene before the key.

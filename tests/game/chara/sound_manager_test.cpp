@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio_engine.hpp"
 #include "engine/base/random.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/settings_store.hpp"
 #include "game/chara/sound_natives.hpp"
 #include "game/data/app_info.hpp"
@@ -36,12 +37,10 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "plimbo-sound-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
-        engine::SettingsStore::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<engine::SettingsStore>();
         ASSERT_TRUE(engine::SettingsStore::open(m_dir + "/settings.sqlite"));
-        QuarnUserDefault::resetInstanceForTests();
-        UDManager::resetInstanceForTests();
-        AppInfo::resetInstanceForTests();
-        SoundManager::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<QuarnUserDefault, UDManager, AppInfo,
+                                               SoundManager>();
 
         AudioEngine::setDeviceEnabled(false);
         AudioEngine::setFileResolver([this](const std::string& file) {
@@ -54,13 +53,11 @@ protected:
 
     void TearDown() override
     {
-        SoundManager::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<SoundManager>();
         AudioEngine::end();
         AudioEngine::setFileResolver(nullptr);
-        AppInfo::resetInstanceForTests();
-        UDManager::resetInstanceForTests();
-        QuarnUserDefault::resetInstanceForTests();
-        engine::SettingsStore::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<AppInfo, UDManager, QuarnUserDefault,
+                                               engine::SettingsStore>();
         std::error_code ec;
         fs::remove_all(m_dir, ec);
     }
@@ -300,7 +297,7 @@ TEST_F(SoundManagerTest, GirlsGatheredInQuickSuccessionClimbTheSeries)
         {"and so does one after a climb", 0.01f, {0, 10, 20, 51}, {g1, g2, g3, g1}},
     };
     for (const SeriesCase& c : cases) {
-        SoundManager::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<SoundManager>();
         AudioEngine::stopAll();
         launchWithSound(true);
         takeAsked();

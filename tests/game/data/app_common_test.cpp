@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/action/action.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_frame.hpp"
@@ -158,7 +159,7 @@ class LightEffect : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        engine::SpriteFrameCache::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<engine::SpriteFrameCache>();
         const std::vector<uint8_t> white(size_t{16} * 16 * 4, 255);
         auto texture = engine::Texture::createWithPixels(white.data(), 16, 16);
         auto frame = engine::SpriteFrame::create(texture.get(), {0, 0, 16, 16});
@@ -173,8 +174,7 @@ protected:
     }
     void TearDown() override
     {
-        engine::Director::resetInstanceForTests();
-        engine::SpriteFrameCache::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<engine::Director, engine::SpriteFrameCache>();
     }
     static void frame0() { engine::Director::getInstance()->drawScene(nullptr, 1.0f / 60.0f); }
     static void frames(int n)

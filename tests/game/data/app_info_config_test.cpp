@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data_test_support.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/data/app_info.hpp"
@@ -107,7 +108,7 @@ TEST_F(Configuration, KeysOfTheWrongTypeAreIgnored)
         {"empty lists", R"({"levelup_moneys": [], "levelup_jump_moneys": []})", 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        AppInfo::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<AppInfo>();
         auto* info = AppInfo::getInstance();
         EXPECT_TRUE(info->parseJson(c.text)) << c.what;
         EXPECT_EQ(info->getAdInterstitialShowCount(), c.interstitial) << c.what;
@@ -234,7 +235,7 @@ TEST_F(GirlsTable, SkipsTheHeadingAndMalformedRowsOnly)
         {"comma in a text shifts columns", "1,1,1,3001,3,名前,所属,紹,介,1,1,1,0.9,100,0,0,0"},
     };
     for (const auto& c : bad) {
-        AppInfo::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<AppInfo>();
         auto* info = AppInfo::getInstance();
         const std::string text = std::string(kHeading) + good + "\n" + c.row + "\n" + good + "\n";
         EXPECT_EQ(info->parseGirlsInfo(text), 2) << c.what;
@@ -258,7 +259,7 @@ TEST_F(GirlsTable, LineEndsAndHeadingEdgeCases)
         {"a row in the first line is a heading", row + "\n", 0},
     };
     for (const auto& c : cases) {
-        AppInfo::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<AppInfo>();
         EXPECT_EQ(AppInfo::getInstance()->parseGirlsInfo(c.text), c.rows) << c.what;
     }
 }

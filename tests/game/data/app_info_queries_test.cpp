@@ -7,6 +7,7 @@
 
 #include "data_test_support.hpp"
 #include "engine/base/random.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/settings_store.hpp"
 #include "game/data/app_info.hpp"
 #include "game/platform/app_settings.hpp"
@@ -88,8 +89,7 @@ TEST_F(StageQueries, NewestStageFollowsTheReleaseFlags)
     int file = 0;
     for (const auto& c : cases) {
         // Each case starts from a saved state of its own.
-        UDManager::resetInstanceForTests();
-        engine::SettingsStore::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<UDManager, engine::SettingsStore>();
         ASSERT_TRUE(engine::SettingsStore::open(tempDir() + "/newest" + std::to_string(++file) +
                                                 ".sqlite"));
         for (const auto& [stage, sub] : c.released) {
@@ -199,7 +199,7 @@ TEST_F(Prices, AnotherParamTypePricesLevelOneAtFactorOne)
 
 TEST_F(Prices, AShortListPricesHigherLevelsAtItsLastEntry)
 {
-    AppInfo::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<AppInfo>();
     ASSERT_TRUE(AppInfo::getInstance()->parseJson(
         R"({"levelup_moneys": [5, 7], "levelup_jump_moneys": [11]})"));
     ud()->setSpeedLevel(60);
@@ -211,7 +211,7 @@ TEST_F(Prices, AShortListPricesHigherLevelsAtItsLastEntry)
 
 TEST_F(Prices, NoPriceListMeansNoLevelCanBeBought)
 {
-    AppInfo::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<AppInfo>();
     ASSERT_TRUE(AppInfo::getInstance()->parseJson(R"({"levelup_moneys": []})"));
     for (int type = 0; type <= 5; ++type) {
         const double price = AppInfo::getInstance()->getLevelupMoney(static_cast<ParamType>(type));

@@ -7,6 +7,7 @@
 
 #include "data_test_support.hpp"
 #include "engine/base/random.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/data/app_info.hpp"
@@ -197,8 +198,7 @@ TEST_F(LoaderFuzz, ConfigurationAndAdTextsNeverCrashOrShrink)
         }
         // The lists grow with every good text: start again now and then to keep cases small.
         if (i % 200 == 199) {
-            AppInfo::resetInstanceForTests();
-            AdManager::resetInstanceForTests();
+            engine::ServiceRegistry::resetForTests<AppInfo, AdManager>();
             info = AppInfo::getInstance();
             ads = AdManager::getInstance();
         }
@@ -234,7 +234,7 @@ TEST_F(LoaderFuzz, GirlsTablesNeverCrashAndAddOnlyWhatTheyCount)
         }
         ASSERT_EQ(info->getGirls().size(), before + static_cast<size_t>(added)) << "case " << i;
         if (i % 200 == 199) {
-            AppInfo::resetInstanceForTests();
+            engine::ServiceRegistry::resetForTests<AppInfo>();
             info = AppInfo::getInstance();
         }
     }
@@ -246,7 +246,7 @@ TEST_F(LoaderFuzz, DamagedGirlsFilesLoadThroughTheSearchPaths)
     engine::FileUtils::getInstance()->setSearchPaths({tempDir()});
     for (int i = 0; i < 200; ++i) {
         writeFile(AppInfo::kGirlsInfoFileName, i % 2 ? maker.damaged(kGirls) : maker.randomBytes());
-        AppInfo::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<AppInfo>();
         ASSERT_TRUE(AppInfo::getInstance()->loadGirlsInfo());
         ASSERT_LE(AppInfo::getInstance()->getGirls().size(), 3u);
     }

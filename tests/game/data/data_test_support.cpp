@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/base/random.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/platform/settings_store.hpp"
 #include "game/ads/ad_manager.hpp"
@@ -19,13 +20,9 @@ namespace {
 
 void resetSingletons()
 {
-    AppInfo::resetInstanceForTests();
-    AdManager::resetInstanceForTests();
-    AppSettings::resetInstanceForTests();
-    UDManager::resetInstanceForTests();
-    QuarnUserDefault::resetInstanceForTests();
-    engine::SettingsStore::resetInstanceForTests();
-    engine::FileUtils::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<AppInfo, AdManager, AppSettings, UDManager,
+                                           QuarnUserDefault, engine::SettingsStore,
+                                           engine::FileUtils>();
 }
 
 }  // namespace

@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/file_utils.hpp"
 
 namespace {
 
 class AppSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { AppSettings::resetInstanceForTests(); }
-    void TearDown() override { AppSettings::resetInstanceForTests(); }
+    void SetUp() override { engine::ServiceRegistry::resetForTests<AppSettings>(); }
+    void TearDown() override { engine::ServiceRegistry::resetForTests<AppSettings>(); }
 };
 
 TEST_F(AppSettingsTest, ReadsTypedValuesAndIgnoresOthers)

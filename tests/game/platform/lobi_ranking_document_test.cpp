@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "engine/base/service_registry.hpp"
 #include "game/platform/lobi.hpp"
 #include "tests/game/platform/platform_test_support.hpp"
 
@@ -167,7 +168,7 @@ TEST_F(LobiRankingDocumentFuzz, RandomAndTruncatedTextsNeverBreakTheParser)
                 }
             }
         }
-        Lobi::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<Lobi>();
         auto* lobi = Lobi::getInstance();
         lobi->setTotalRankingJson(text);
         lobi->setTodayRankingJson(text);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/service_registry.hpp"
 #include "game/platform/platform_natives.hpp"
 #include "game/save/ud_manager.hpp"
 #include "host/bridge/host_bridge.hpp"
@@ -184,7 +185,7 @@ TEST_F(LobiTest, TheFirstTotalDocumentReplacesTheSavedTotals)
         {R"({"rankings":{"ranking":{"id":"total_girl_get"},"order":{"score":"5"}}})", 11, 22},
     };
     for (const auto& c : cases) {
-        Lobi::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<Lobi>();
         auto* ud = UDManager::getInstance();
         ud->setRankingTotalGirl(11);
         ud->setRankingTotalJump(22);
@@ -207,13 +208,13 @@ TEST_F(LobiTest, LaterTotalDocumentsAreKeptButTouchNoSavedTotal)
     EXPECT_EQ(lobi->getTotalRankingJson(), totals("500", "900"));
 
     // A malformed first document also counts as the first: later ones replace nothing either.
-    Lobi::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Lobi>();
     lobi = Lobi::getInstance();
     lobi->setTotalRankingJson("{broken");
     lobi->setTotalRankingJson(totals("7", "8"));
     EXPECT_EQ(ud->getRankingTotalGirl(), 101);
     // An empty document leaves the first replacement still to come.
-    Lobi::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<Lobi>();
     lobi = Lobi::getInstance();
     lobi->setTotalRankingJson("");
     lobi->setTotalRankingJson(totals("7", "8"));

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/base/main_thread_queue.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/platform/settings_store.hpp"
 #include "game/platform/app_settings.hpp"
@@ -24,13 +25,8 @@ namespace {
 void resetAll()
 {
     host::HostBridge::resetForTests();
-    Lobi::resetInstanceForTests();
     Twitter::resetForTests();
-    UDManager::resetInstanceForTests();
-    QuarnUserDefault::resetInstanceForTests();
-    engine::SettingsStore::resetInstanceForTests();
-    engine::FileUtils::resetInstanceForTests();
-    AppSettings::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests();
 }
 
 }  // namespace

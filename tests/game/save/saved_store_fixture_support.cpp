@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/settings_store.hpp"
 #include "game/save/quarn_user_default.hpp"
 #include "game/save/ud_manager.hpp"
@@ -18,26 +19,21 @@ void SavedStoreTest::SetUp()
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << "cannot create a temp directory";
     m_dir = pattern;
     m_storePath = m_dir + "/settings.sqlite";
-    engine::SettingsStore::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<engine::SettingsStore>();
     ASSERT_TRUE(engine::SettingsStore::open(m_storePath));
-    QuarnUserDefault::resetInstanceForTests();
-    UDManager::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<QuarnUserDefault, UDManager>();
 }
 
 void SavedStoreTest::TearDown()
 {
-    UDManager::resetInstanceForTests();
-    QuarnUserDefault::resetInstanceForTests();
-    engine::SettingsStore::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<UDManager, QuarnUserDefault, engine::SettingsStore>();
     std::error_code ec;
     fs::remove_all(m_dir, ec);
 }
 
 void SavedStoreTest::restartStore()
 {
-    UDManager::resetInstanceForTests();
-    QuarnUserDefault::resetInstanceForTests();
-    engine::SettingsStore::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<UDManager, QuarnUserDefault, engine::SettingsStore>();
     ASSERT_TRUE(engine::SettingsStore::open(m_storePath));
 }
 
