@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/settings_database.hpp"
 #include "engine/platform/settings_store.hpp"
 #include "game/save/quarn_user_default.hpp"
@@ -51,12 +52,10 @@ std::map<std::string, std::string> snapshot(const std::string& folder)
 // A store holding a saved ranking day, as an earlier run would have left it.
 void saveProgress(const std::string& storePath)
 {
-    engine::SettingsStore::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<engine::SettingsStore>();
     ASSERT_TRUE(engine::SettingsStore::open(storePath));
     UDManager::getInstance()->setRankingPreDay(kSavedRankingDay);
-    engine::SettingsStore::resetInstanceForTests();
-    UDManager::resetInstanceForTests();
-    QuarnUserDefault::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<engine::SettingsStore, UDManager, QuarnUserDefault>();
 }
 
 struct GameRun {

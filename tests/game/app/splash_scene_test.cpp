@@ -305,9 +305,7 @@ TEST_F(SplashSceneTest, ANoticeSaysWhenProgressWillNotBeKept)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::Director::resetInstanceForTests();
-        AppInfo::resetInstanceForTests();
-        UDManager::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<engine::Director, AppInfo, UDManager>();
         engine::SettingsDatabase otherCopy;
         const std::string storePath = dir() + "held/settings.sqlite";
         switch (c.store) {
@@ -356,7 +354,7 @@ TEST_F(SplashSceneTest, ANoticeSaysWhenProgressWillNotBeKept)
             ++frames;
         }
         EXPECT_EQ(frames, c.framesBeforeTheGame);
-        engine::SettingsStore::resetInstanceForTests();
+        engine::ServiceRegistry::resetForTests<engine::SettingsStore>();
     }
 }
 
