@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/settings_store.hpp"
 #include "game/save/quarn_user_default.hpp"
 #include "game/save/ud_manager.hpp"
@@ -25,9 +26,7 @@ int savedRankingDay(const std::string& store)
 {
     EXPECT_TRUE(engine::SettingsStore::open(store)) << store;
     const int day = UDManager::getInstance()->getRankingPreDay();
-    engine::SettingsStore::resetInstanceForTests();
-    UDManager::resetInstanceForTests();
-    QuarnUserDefault::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<engine::SettingsStore, UDManager, QuarnUserDefault>();
     return day;
 }
 
