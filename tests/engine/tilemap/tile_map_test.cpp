@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "tilemap_test_support.hpp"
 
@@ -13,7 +14,7 @@ namespace {
 
 class TileMapTest : public ::testing::Test {
 protected:
-    void TearDown() override { TextureCache::resetInstanceForTests(); }
+    void TearDown() override { engine::ServiceRegistry::resetForTests<TextureCache>(); }
 
     static RefPtr<TileMap> open(const std::string& fixture)
     {

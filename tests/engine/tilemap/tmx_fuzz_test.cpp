@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/random.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "engine/tilemap/tile_data_decoder.hpp"
 #include "engine/tilemap/tile_map.hpp"
@@ -210,7 +211,7 @@ TEST(TmxReaderFuzz, DamagedMapsAndTilesetsAreRefusedOrWhole)
     }
     // The damage is small enough that some maps survive it, so the accepting path is fuzzed too.
     EXPECT_GT(accepted, 100);
-    TextureCache::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<TextureCache>();
 }
 
 TEST(TmxReaderFuzz, RandomLayerDataIsRefusedOrHasItsCells)
