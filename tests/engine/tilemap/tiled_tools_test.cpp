@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "engine/tilemap/tile_map.hpp"
@@ -187,7 +188,7 @@ TEST(TmxRasterizer, DrawsEachFixtureAsOurLayersDo)
         EXPECT_GT(compared, c.width * c.height / 2) << c.map;
         EXPECT_EQ(differing, 0) << c.map << ": first at " << first;
     }
-    TextureCache::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<TextureCache>();
 }
 
 // A file property's path, or a picture's, as the file it is in means it.
