@@ -35,7 +35,7 @@ fi
 
 echo "== fuzz tests under AddressSanitizer"
 cmake --build "$asan_build" -j "$jobs" --target test_game_data test_game_platform \
-  test_engine_physics test_engine_tilemap
+  test_engine_physics test_engine_tilemap test_engine_anim
 (cd "$asan_build" && ctest --output-on-failure -j "$jobs" --timeout 300 -R Fuzz)
 
 echo "== every test"

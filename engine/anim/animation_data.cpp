@@ -7,9 +7,18 @@ namespace engine {
 
 namespace {
 
-float lerp(float a, float b, float t) { return a + (b - a) * t; }
-Vec2 lerp(Vec2 a, Vec2 b, float t) { return {lerp(a.x, b.x, t), lerp(a.y, b.y, t)}; }
-bool lerp(bool a, bool /*b*/, float /*t*/) { return a; }
+float lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
+Vec2 lerp(Vec2 a, Vec2 b, float t)
+{
+    return {lerp(a.x, b.x, t), lerp(a.y, b.y, t)};
+}
+bool lerp(bool a, bool /*b*/, float /*t*/)
+{
+    return a;
+}
 
 // The value of a list of keys at `frame`: the first key's before it, the last key's after it,
 // in between the earlier key's value stepped or interpolated toward the later one.
@@ -54,7 +63,8 @@ PartPose Animation::sample(size_t part, double frame, const PartPose& setup) con
 
 AnimationData::AnimationData(std::vector<AnimationTexture> textures,
                              std::vector<AnimationPart> parts, std::vector<Animation> animations)
-    : m_textures(std::move(textures)), m_parts(std::move(parts)),
+    : m_textures(std::move(textures)),
+      m_parts(std::move(parts)),
       m_animations(std::move(animations))
 {
     for (size_t i = 0; i < m_animations.size(); ++i) {

@@ -2,10 +2,10 @@
 
 #include <SDL2/SDL.h>
 
-#include <memory>
 #include <optional>
 
 #include "engine/anim/animation_parser.hpp"
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/file_utils.hpp"
 
 namespace engine {
@@ -14,23 +14,12 @@ namespace {
 
 constexpr const char* kFolder = "animations/";
 
-std::unique_ptr<AnimationDataCache>& instance()
-{
-    static std::unique_ptr<AnimationDataCache> cache;
-    return cache;
-}
-
 }  // namespace
 
 AnimationDataCache* AnimationDataCache::getInstance()
 {
-    if (!instance()) {
-        instance() = std::make_unique<AnimationDataCache>();
-    }
-    return instance().get();
+    return &ServiceRegistry::get<AnimationDataCache>();
 }
-
-void AnimationDataCache::resetInstanceForTests() { instance().reset(); }
 
 std::string AnimationDataCache::dataName(const std::string& fileName)
 {
@@ -87,8 +76,14 @@ AnimationData* AnimationDataCache::getData(const std::string& name) const
     return it == m_data.end() ? nullptr : it->second.get();
 }
 
-void AnimationDataCache::removeData(const std::string& name) { m_data.erase(dataName(name)); }
+void AnimationDataCache::removeData(const std::string& name)
+{
+    m_data.erase(dataName(name));
+}
 
-void AnimationDataCache::removeAllData() { m_data.clear(); }
+void AnimationDataCache::removeAllData()
+{
+    m_data.clear();
+}
 
 }  // namespace engine

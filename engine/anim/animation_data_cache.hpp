@@ -14,9 +14,8 @@ namespace engine {
 // animations/<bare name>.json through FileUtils' search paths.
 class AnimationDataCache {
 public:
+    // A service of ServiceRegistry: tests reset it there.
     static AnimationDataCache* getInstance();
-    // Empties the store (tests).
-    static void resetInstanceForTests();
 
     // "chara.ssbp", "chara" and "animations/chara.json" all give "chara".
     static std::string dataName(const std::string& fileName);

@@ -57,7 +57,10 @@ public:
 
 using Reader = AnimationReader;
 
-std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string quoted(std::string_view name)
+{
+    return "\"" + std::string(name) + "\"";
+}
 
 // ---- parts
 
@@ -88,10 +91,8 @@ const DataFieldRule<RawPart, Reader> kPartFields[] = {
      [](Reader& r, const DataField& f, RawPart& p) { return r.read(f, p.part.setup.rotation); }},
     {"scale",
      [](Reader& r, const DataField& f, RawPart& p) { return r.readScale(f, p.part.setup.scale); }},
-    {"opacity",
-     [](Reader& r, const DataField& f, RawPart& p) {
-         return r.readNumber(f, p.part.setup.opacity, 0.0f, 255.0f);
-     }},
+    {"opacity", [](Reader& r, const DataField& f,
+                   RawPart& p) { return r.readNumber(f, p.part.setup.opacity, 0.0f, 255.0f); }},
     {"visible",
      [](Reader& r, const DataField& f, RawPart& p) { return r.read(f, p.part.setup.visible); }},
 };
@@ -115,9 +116,9 @@ bool checkParents(Reader& reader, const DataField& partsField, const std::vector
                 return reader.fail(partsField[i]["parent"], "the parents form a cycle: " + names);
             }
             if (chain.size() == AnimationParser::kMaxParentDepth) {
-                return reader.fail(partsField[i]["parent"],
-                                   "parent chain deeper than " +
-                                       std::to_string(AnimationParser::kMaxParentDepth));
+                return reader.fail(
+                    partsField[i]["parent"],
+                    "parent chain deeper than " + std::to_string(AnimationParser::kMaxParentDepth));
             }
             chain.push_back(at);
         }
@@ -135,8 +136,8 @@ bool readParts(Reader& reader, const DataField& field, std::vector<AnimationPart
         return reader.fail(field, "a rig needs at least one part");
     }
     if (items.size() > AnimationParser::kMaxParts) {
-        return reader.fail(field, "more than " + std::to_string(AnimationParser::kMaxParts) +
-                                      " parts");
+        return reader.fail(field,
+                           "more than " + std::to_string(AnimationParser::kMaxParts) + " parts");
     }
     std::vector<RawPart> raw(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
@@ -144,8 +145,8 @@ bool readParts(Reader& reader, const DataField& field, std::vector<AnimationPart
         if (!readFields(reader, items[i], kPartFields, part)) {
             return false;
         }
-        const auto earlier = std::find(reader.partNames.begin(), reader.partNames.end(),
-                                       part.part.name);
+        const auto earlier =
+            std::find(reader.partNames.begin(), reader.partNames.end(), part.part.name);
         if (earlier != reader.partNames.end()) {
             return reader.fail(items[i]["name"],
                                "a part named " + quoted(part.part.name) + " is already parts[" +
@@ -231,7 +232,9 @@ struct RawKey {
 
 const DataFieldRule<RawKey, Reader> kKeyFields[] = {
     {"frame",
-     [](Reader& r, const DataField& f, RawKey& k) { return r.readInteger(f, k.frame, 0, r.frames); },
+     [](Reader& r, const DataField& f, RawKey& k) {
+         return r.readInteger(f, k.frame, 0, r.frames);
+     },
      true},
     {"position", readField<&RawKey::position, Reader>},
     {"rotation", readField<&RawKey::rotation, Reader>},
@@ -267,8 +270,7 @@ const DataFieldRule<RawKey, Reader> kKeyFields[] = {
 };
 
 template <typename T>
-void addKey(std::vector<AnimationKey<T>>& keys, const std::optional<T>& value, int frame,
-            bool step)
+void addKey(std::vector<AnimationKey<T>>& keys, const std::optional<T>& value, int frame, bool step)
 {
     if (value) {
         keys.push_back({frame, *value, step});
@@ -374,14 +376,14 @@ RefPtr<AnimationData> AnimationParser::parse(std::string_view text, std::string*
     std::vector<Animation> animations;
     double fps = 30.0;
     int version = 1;
-    const bool ok = reader.parseObject(text, options) &&
-                    reader.checkFields(reader.root(),
-                                       {"version", "fps", "textures", "parts", "animations"}) &&
-                    reader.readInteger(reader.root()["version"], version, 1, 1) &&
-                    reader.readFps(reader.root()["fps"], fps) &&
-                    readTextures(reader, reader.root()["textures"]) &&
-                    readParts(reader, reader.root()["parts"], parts) &&
-                    readAnimations(reader, reader.root()["animations"], fps, animations);
+    const bool ok =
+        reader.parseObject(text, options) &&
+        reader.checkFields(reader.root(), {"version", "fps", "textures", "parts", "animations"}) &&
+        reader.readInteger(reader.root()["version"], version, 1, 1) &&
+        reader.readFps(reader.root()["fps"], fps) &&
+        readTextures(reader, reader.root()["textures"]) &&
+        readParts(reader, reader.root()["parts"], parts) &&
+        readAnimations(reader, reader.root()["animations"], fps, animations);
     if (!ok) {
         if (error) {
             *error = reader.error();

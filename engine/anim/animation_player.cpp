@@ -132,9 +132,15 @@ void AnimationPlayer::pauseAnimation()
     }
 }
 
-void AnimationPlayer::resumeAnimation() { m_paused = false; }
+void AnimationPlayer::resumeAnimation()
+{
+    m_paused = false;
+}
 
-const std::string& AnimationPlayer::getPlayName() const { return m_playName; }
+const std::string& AnimationPlayer::getPlayName() const
+{
+    return m_playName;
+}
 
 std::string AnimationPlayer::getPlayPackName() const
 {
@@ -149,7 +155,7 @@ std::string AnimationPlayer::getPlayAnimeName() const
 
 void AnimationPlayer::update(float dt)
 {
-    if (!m_playing || m_paused || !m_animation || dt <= 0.0f) {
+    if (!m_playing || m_paused || !m_animation || !(dt > 0.0f) || !std::isfinite(dt)) {
         return;
     }
     const double frames = m_animation->frames;
@@ -165,7 +171,10 @@ void AnimationPlayer::update(float dt)
         finish();
         return;
     }
-    m_frame = std::max(0.0, m_frame - passed * frames);
+    m_frame = std::clamp(std::fmod(m_frame + slack, frames) - slack, 0.0, frames);
+    if (m_frame >= frames) {
+        m_frame = 0.0;
+    }
     m_loop = passed >= double(INT_MAX - m_loop) ? INT_MAX : m_loop + static_cast<int>(passed);
 }
 
@@ -233,15 +242,15 @@ void AnimationPlayer::computeStates(const AffineTransform& nodeToWorld, float ro
     for (const int index : m_data->getEvaluationOrder()) {
         const auto i = size_t(index);
         const AnimationPart& part = parts[i];
-        const PartPose pose = m_animation ? m_animation->sample(i, m_frame, part.setup)
-                                          : part.setup;
+        const PartPose pose =
+            m_animation ? m_animation->sample(i, m_frame, part.setup) : part.setup;
         PartState& state = m_states[i];
         const bool root = part.parent == AnimationPart::kNoParent;
         const PartState* parent = root ? nullptr : &m_states[size_t(part.parent)];
         state.toWorld = (root ? nodeToWorld : parent->toWorld).concat(partToParent(pose));
         state.opacity = (root ? rootOpacity : parent->opacity) * pose.opacity / 255.0f;
         state.visible = pose.visible;
-        state.texture = m_partTextures[i] ? m_partTextures[i].get()
+        state.texture = m_partTextures[i]   ? m_partTextures[i].get()
                         : part.texture >= 0 ? m_slotTextures[size_t(part.texture)].get()
                                             : nullptr;
     }
