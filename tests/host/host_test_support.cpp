@@ -13,28 +13,6 @@ namespace host_test {
 
 namespace fs = std::filesystem;
 
-ScratchDir::ScratchDir()
-{
-    std::string pattern = (fs::temp_directory_path() / "plimbo-host-XXXXXX").string();
-    const char* made = ::mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr) << "cannot create a temp directory";
-    m_path = pattern + "/";
-}
-
-ScratchDir::~ScratchDir()
-{
-    std::error_code ec;
-    fs::remove_all(m_path, ec);
-}
-
-std::string readFile(const std::string& fullPath)
-{
-    std::ifstream in(fullPath, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 bool fileExists(const std::string& fullPath)
 {
     std::error_code ec;

@@ -5,27 +5,13 @@
 
 #include "host/bridge/host_class.hpp"
 #include "host/desktop/process_launcher.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tests/support/text_files.hpp"
 
 namespace host_test {
 
-// A fresh folder under the system temp folder, removed with its contents afterwards.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    // Ends with '/'.
-    const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + name; }
-
-private:
-    std::string m_path;
-};
-
-std::string readFile(const std::string& fullPath);
+using ScratchDir = test_support::TempDir;
+using test_support::readFile;
 using test_support::readLines;
 bool fileExists(const std::string& fullPath);
 using test_support::isVersion4UuidText;

@@ -1,8 +1,17 @@
 #include "tests/support/text_files.hpp"
 
 #include <fstream>
+#include <sstream>
 
 namespace test_support {
+
+std::string readFile(const std::string& fullPath)
+{
+    std::ifstream in(fullPath, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
 
 std::vector<std::string> readLines(const std::string& fullPath)
 {

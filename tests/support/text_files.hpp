@@ -5,6 +5,9 @@
 
 namespace test_support {
 
+// The bytes of a file; empty when it cannot be read.
+std::string readFile(const std::string& fullPath);
+
 // The lines of a text file without their line ends; empty when the file cannot be read.
 std::vector<std::string> readLines(const std::string& fullPath);
 

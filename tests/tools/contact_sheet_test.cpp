@@ -37,7 +37,7 @@ TEST_F(ContactSheet, GrowsWithTheFramesItShowsAndSkipsBrokenSheets)
     more.add("b/tall.png", tools_test::patterned(12, 300, 3));
     ASSERT_TRUE(more.write(dir.path(), &error)) << error;
     {
-        std::ofstream(dir.path() / "broken.plist") << "<plist><dict>";
+        std::ofstream(dir / "broken.plist") << "<plist><dict>";
     }
     const auto two = art::makeContactSheet(dir.path(), &error);
     ASSERT_TRUE(two.has_value()) << error;
@@ -54,7 +54,7 @@ TEST_F(ContactSheet, SaysSoWhenThereIsNothingToShow)
 
     tools_test::TempDir broken("contact_broken");
     {
-        std::ofstream(broken.path() / "x.plist") << "not xml";
+        std::ofstream(broken / "x.plist") << "not xml";
     }
     EXPECT_FALSE(art::makeContactSheet(broken.path(), &error).has_value());
     EXPECT_NE(error.find("x.plist"), std::string::npos) << error;

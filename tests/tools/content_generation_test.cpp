@@ -200,18 +200,18 @@ TEST(ContentGenerator, ARunRepeatsTheBuildsBytesAndDropsWhatItNoLongerMakes)
 {
     tools_test::TempDir dir("fresh");
     {
-        std::ofstream(dir.path() / "retired.png") << "old";
+        std::ofstream(dir / "retired.png") << "old";
     }
     {
-        std::ofstream(dir.path() / "mine.txt") << "keep";
+        std::ofstream(dir / "mine.txt") << "keep";
     }
     {
-        std::ofstream(dir.path() / ".contentgen-files") << "retired.png\n";
+        std::ofstream(dir / ".contentgen-files") << "retired.png\n";
     }
     ASSERT_EQ(runGenerator(dir.path()), 0);
-    EXPECT_FALSE(fs::exists(dir.path() / "retired.png"));
-    EXPECT_EQ(readAll(dir.path() / "mine.txt"), "keep");
-    EXPECT_NE(readAll(dir.path() / ".contentgen-files").find("splash.png"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "retired.png"));
+    EXPECT_EQ(readAll(dir / "mine.txt"), "keep");
+    EXPECT_NE(readAll(dir / ".contentgen-files").find("splash.png"), std::string::npos);
 
     auto fresh = snapshot(dir.path());
     fresh.erase("mine.txt");

@@ -118,7 +118,7 @@ TEST(SheetBuilder, WritesAPlistThatReadsBackTheSameFrames)
     std::string error;
     ASSERT_TRUE(sheet.write(dir.path(), &error)) << error;
 
-    const auto read = SheetFile::read(dir.path() / "menus/buttons.plist", &error);
+    const auto read = SheetFile::read(dir / "menus/buttons.plist", &error);
     ASSERT_TRUE(read.has_value()) << error;
     const auto built = sheet.build();
     ASSERT_TRUE(built.has_value());
@@ -137,7 +137,7 @@ TEST(SheetBuilder, WritesAPlistThatReadsBackTheSameFrames)
         EXPECT_EQ(f->sourceWidth, expected.sourceWidth) << expected.name;
         EXPECT_EQ(f->sourceHeight, expected.sourceHeight) << expected.name;
     }
-    const auto png = Canvas::readPng(dir.path() / "menus/buttons.png");
+    const auto png = Canvas::readPng(dir / "menus/buttons.png");
     ASSERT_TRUE(png.has_value());
     EXPECT_EQ(png->width(), read->width);
 }

@@ -7,23 +7,6 @@
 
 namespace tools_test {
 
-TempDir::TempDir(const std::string& tag)
-{
-    static std::atomic<int> counter{0};
-    m_path =
-        std::filesystem::temp_directory_path() /
-        ("plimbo_tools_" + tag + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-    std::filesystem::create_directories(m_path);
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-}
-
 art::Canvas patterned(int width, int height, int seed)
 {
     art::Canvas canvas(width, height);

@@ -3,24 +3,13 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/temp_dir.hpp"
 #include "tools/art/canvas.hpp"
 #include "tools/art/rect_packer.hpp"
 
 namespace tools_test {
 
-// A fresh directory under the system's temporary directory, removed when the object goes.
-class TempDir {
-public:
-    explicit TempDir(const std::string& tag);
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using test_support::TempDir;
 
 // A picture whose every pixel differs from its neighbours (colour from x, y and `seed`), so a
 // misplaced, flipped or rotated copy never compares equal.

@@ -112,14 +112,14 @@ TEST_P(AudioFiles, StoppingAMissingFileBeforeTheNextUpdateCancelsItsReport)
 
 TEST_P(AudioFiles, APreloadedFilePlaysFromTheCacheUntilUncached)
 {
-    audio_test::TempDir dir;
-    const std::string copy = dir.file("copy.wav");
+    audio_test::TempDir dir("audio-files");
+    const std::string copy = dir / "copy.wav";
     std::filesystem::copy_file(audio_test::soundPath(audio_test::kHalf), copy);
     AudioEngine::setFileResolver(nullptr);
 
     std::vector<bool> loaded;
     AudioEngine::preload(copy, [&](bool ok) { loaded.push_back(ok); });
-    AudioEngine::preload(dir.file("absent.wav"), [&](bool ok) { loaded.push_back(ok); });
+    AudioEngine::preload(dir / "absent.wav", [&](bool ok) { loaded.push_back(ok); });
     EXPECT_TRUE(loaded.empty());  // never from inside preload()
     EXPECT_TRUE(AudioEngine::isCached(copy));
     AudioEngine::update(kFrame);

@@ -11,14 +11,12 @@ namespace {
 const TempDir& soundDir()
 {
     static const TempDir* dir = [] {
-        static TempDir made;
-        const bool written = writeWav(made.file(kHalf), 22050, 1, 11025) &&
-                             writeWav(made.file(kQuarter), 44100, 2, 11025) &&
-                             writeWav(made.file(kSecond), 48000, 1, 48000) &&
-                             writeWav(made.file(kOdd), 44100, 1, 22491) &&
-                             writeMp3(made.file(kTone), 44100, 1, 22050) &&
-                             writeBytes(made.file(kGarbage), std::string(4096, '\x5a')) &&
-                             writeBytes(made.file(kEmpty), "");
+        static TempDir made("audio");
+        const bool written =
+            writeWav(made / kHalf, 22050, 1, 11025) && writeWav(made / kQuarter, 44100, 2, 11025) &&
+            writeWav(made / kSecond, 48000, 1, 48000) && writeWav(made / kOdd, 44100, 1, 22491) &&
+            writeMp3(made / kTone, 44100, 1, 22050) &&
+            writeBytes(made / kGarbage, std::string(4096, '\x5a')) && writeBytes(made / kEmpty, "");
         if (!written) {
             ADD_FAILURE() << "could not write the test sounds into " << made.path();
         }
@@ -31,7 +29,7 @@ const TempDir& soundDir()
 
 std::string soundPath(const std::string& name)
 {
-    return soundDir().file(name);
+    return soundDir() / name;
 }
 
 void AudioEngineTest::SetUp()

@@ -18,6 +18,7 @@
 #include "engine/ui/text_atlas_widget.hpp"
 #include "layout_test_support.hpp"
 #include "tests/support/sdl_log_capture.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace engine {
 namespace {
@@ -482,8 +483,10 @@ TEST_F(LayoutReaderTest, ResolvesTheGamesLayoutNames)
 
 TEST_F(LayoutReaderTest, LoadsFilesThroughTheSearchPathsOnce)
 {
-    const std::string first = test::makeTempDir("first");
-    const std::string second = test::makeTempDir("second");
+    const test_support::TempDir firstDir("layout-first");
+    const test_support::TempDir secondDir("layout-second");
+    const std::string first = firstDir.path();
+    const std::string second = secondDir.path();
     FileUtils::getInstance()->setSearchPaths({first, second});
     ASSERT_TRUE(test::writeFile(second + "/layouts/TwitterDialog.json", R"({"root": {
       "type": "Node", "name": "TwitterDialog", "children": [

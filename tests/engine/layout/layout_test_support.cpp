@@ -38,16 +38,6 @@ void LayoutFixture::frame(int count)
     }
 }
 
-std::string makeTempDir(const std::string& name)
-{
-    namespace fs = std::filesystem;
-    const fs::path dir =
-        fs::temp_directory_path() / ("plimbo-layout-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
-}
-
 bool writeFile(const std::string& path, const std::string& text)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -75,18 +65,6 @@ void registerFrame(const std::string& name, int w, int h, Color4B fill)
     Texture* texture = registerPicture("frame-texture-" + name, w, h, fill);
     SpriteFrameCache::getInstance()->addSpriteFrame(
         SpriteFrame::create(texture, Rect(0, 0, float(w), float(h))), name);
-}
-
-bool near(Color4B a, Color4B b, int tolerance)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-std::string describeColor(Color4B c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
-           ", " + std::to_string(c.a) + ")";
 }
 
 }  // namespace engine::test

@@ -8,6 +8,7 @@
 #include "engine/math/color.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/scene/scene.hpp"
+#include "tests/support/pixels.hpp"
 
 namespace engine::test {
 
@@ -28,8 +29,6 @@ public:
     RefPtr<Scene> m_scene;
 };
 
-// A fresh, empty directory under the system's temporary directory.
-std::string makeTempDir(const std::string& name);
 bool writeFile(const std::string& path, const std::string& text);
 
 // A w x h picture of one colour registered in the texture cache under `name` (as a file), and
@@ -38,7 +37,6 @@ Texture* registerPicture(const std::string& name, int w, int h, Color4B fill);
 void registerFrame(const std::string& name, int w, int h, Color4B fill);
 
 // Channel-wise closeness of two colours (alpha ignored), and a colour as text.
-bool near(Color4B a, Color4B b, int tolerance);
-std::string describeColor(Color4B c);
+using test_support::near;
 
 }  // namespace engine::test

@@ -338,7 +338,7 @@ TEST_P(UiLayoutScreenshotTest, DrawsTheDialogLayoutWhereItBelongs)
     for (const auto& c : checks) {
         const Color4B got = at(c.world.x, c.world.y);
         EXPECT_TRUE(c.expected(got)) << c.what << " at (" << c.world.x << ", " << c.world.y
-                                     << "): " << test::describeColor(got);
+                                     << "): " << test_support::describe(got);
     }
 
     // White title text on both buttons, orange digits in the atlas.

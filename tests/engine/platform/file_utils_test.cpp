@@ -4,13 +4,14 @@
 #include <stdlib.h>
 
 #include "engine/base/service_registry.hpp"
-#include "tests/engine/platform/temp_dir.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tests/support/text_files.hpp"
 
 namespace {
 
 using engine::FileUtils;
-using engine::testing::readFile;
-using engine::testing::TempDir;
+using test_support::readFile;
+using test_support::TempDir;
 
 // Every test sees a default writable path inside its own temp dir, never the user's.
 class FileUtilsTest : public ::testing::Test {

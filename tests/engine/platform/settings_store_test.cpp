@@ -20,15 +20,16 @@
 #include "engine/base/service_registry.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "engine/platform/settings_database.hpp"
-#include "tests/engine/platform/temp_dir.hpp"
+#include "tests/support/temp_dir.hpp"
+#include "tests/support/text_files.hpp"
 
 namespace {
 
 using engine::FileUtils;
 using engine::SettingsStore;
 using engine::SettingsValue;
-using engine::testing::readFile;
-using engine::testing::TempDir;
+using test_support::readFile;
+using test_support::TempDir;
 using Bytes = std::vector<uint8_t>;
 
 constexpr uid_t kNobody = 65534;

@@ -19,6 +19,7 @@
 #include "engine/scene/layer_color.hpp"
 #include "engine/scene/scene.hpp"
 #include "render_test_support.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tests/support/test_fonts.hpp"
 
 namespace engine {
@@ -163,7 +164,7 @@ class RenderSceneTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        m_dir = test::makeTempDir("scene");
+        m_dir = m_tmp.path();
         std::filesystem::create_directories(m_dir + "/sheet");
         writeContent(m_dir);
         FileUtils::getInstance()->setSearchPaths({m_dir});
@@ -191,6 +192,7 @@ protected:
         return sprite;
     }
 
+    const test_support::TempDir m_tmp{"render-scene"};
     std::string m_dir;
     std::unique_ptr<Renderer> m_renderer;
 };

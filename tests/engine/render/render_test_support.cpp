@@ -14,16 +14,6 @@ void useOffscreenVideo()
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
 }
 
-std::string makeTempDir(const std::string& name)
-{
-    namespace fs = std::filesystem;
-    const fs::path dir =
-        fs::temp_directory_path() / ("plimbo-render-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
-}
-
 std::unique_ptr<Renderer> makeHeadlessRenderer(int width, int height, const std::string& driver)
 {
     useOffscreenVideo();
@@ -106,18 +96,6 @@ bool Canvas::savePng(const std::string& path) const
 RefPtr<Texture> Canvas::toTexture() const
 {
     return Texture::createWithPixels(rgba.data(), width, height);
-}
-
-bool near(Color4B a, Color4B b, int tolerance)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-std::string describe(Color4B c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
-           ", " + std::to_string(c.a) + ")";
 }
 
 }  // namespace engine::test

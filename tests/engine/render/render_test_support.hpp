@@ -8,14 +8,12 @@
 #include "engine/math/color.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/render/texture.hpp"
+#include "tests/support/pixels.hpp"
 
 namespace engine::test {
 
 // Makes SDL use its offscreen video driver unless the environment already chose one.
 void useOffscreenVideo();
-
-// A fresh, empty directory under the system's temporary directory.
-std::string makeTempDir(const std::string& name);
 
 // A headless renderer of the given size, or null (the test then fails with the reason logged).
 // An empty driver takes the renderer's own choice.
@@ -42,7 +40,7 @@ struct Canvas {
 };
 
 // Channel-wise closeness of two colours (alpha ignored).
-bool near(Color4B a, Color4B b, int tolerance);
-std::string describe(Color4B c);
+using test_support::describe;
+using test_support::near;
 
 }  // namespace engine::test

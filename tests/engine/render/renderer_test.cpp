@@ -7,6 +7,7 @@
 
 #include "engine/render/texture.hpp"
 #include "render_test_support.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace engine {
 namespace {
@@ -200,7 +201,8 @@ TEST_F(RendererTest, TexturesOutliveARendererAndUploadToTheNextOne)
 
 TEST_F(RendererTest, SavesTheFrameAsAnOpaquePng)
 {
-    const std::string path = test::makeTempDir("screenshot") + "/nested/shot.png";
+    const test_support::TempDir dir("screenshot");
+    const std::string path = dir / "nested/shot.png";
     r().setClearColor({10, 20, 30, 0});
     r().beginFrame();
     r().drawQuad(nullptr, solidQuad({0, 0, 10, 10}, {250, 200, 0, 255}));
@@ -235,7 +237,8 @@ TEST(NullRenderer, DrawsNothingAndReadsNothing)
     renderer->endFrame();
     EXPECT_EQ(renderer->getGeometryCallCount(), 0);
     EXPECT_FALSE(renderer->readPixels());
-    EXPECT_FALSE(renderer->saveScreenshot(test::makeTempDir("null") + "/x.png"));
+    const test_support::TempDir dir("null-screenshot");
+    EXPECT_FALSE(renderer->saveScreenshot(dir / "x.png"));
     EXPECT_EQ(texture->getSdlTexture(*renderer), nullptr);
     EXPECT_EQ(renderer->getOutputWidth(), 1136);
 }

@@ -9,6 +9,7 @@
 #include "engine/platform/file_utils.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "render_test_support.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace engine {
 namespace {
@@ -82,7 +83,8 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetLeavesTheCacheUnchanged)
 
 TEST_F(SpriteFrameCacheTest, LoadsASheetAndItsTextureThroughTheSearchPaths)
 {
-    const std::string dir = test::makeTempDir("sheet-files");
+    const test_support::TempDir tmp("sheet-files");
+    const std::string dir = tmp.path();
     std::filesystem::create_directories(dir + "/common");
     ASSERT_TRUE(test::Canvas(32, 8, {0, 255, 0, 255}).savePng(dir + "/common/common.png"));
     std::ofstream(dir + "/common/common.plist")

@@ -6,6 +6,7 @@
 #include "engine/platform/file_utils.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "render_test_support.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace engine {
 namespace {
@@ -163,7 +164,8 @@ TEST_F(SpriteTest, DrawsWithTheDisplayedColourAndOpacity)
 
 TEST_F(SpriteTest, CreatesFromFramesFilesAndTextures)
 {
-    const std::string dir = test::makeTempDir("sprite-files");
+    const test_support::TempDir tmp("sprite-files");
+    const std::string dir = tmp.path();
     ASSERT_TRUE(test::Canvas(30, 20, {1, 2, 3, 255}).savePng(dir + "/pic.png"));
     FileUtils::getInstance()->setSearchPaths({dir});
     SpriteFrameCache::getInstance()->addSpriteFrame(

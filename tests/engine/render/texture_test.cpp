@@ -8,6 +8,7 @@
 #include "engine/platform/file_utils.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "render_test_support.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace engine {
 namespace {
@@ -59,7 +60,7 @@ class TextureCacheTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = test::makeTempDir("texture-cache");
+        m_dir = m_tmp.path();
         for (const char* name : {"a.png", "b.png"}) {
             ASSERT_TRUE(test::Canvas(4, 2, {9, 9, 9, 255}).savePng(m_dir + "/" + name));
         }
@@ -69,6 +70,7 @@ protected:
     }
     void TearDown() override { engine::ServiceRegistry::resetForTests<TextureCache, FileUtils>(); }
     TextureCache* cache() { return TextureCache::getInstance(); }
+    const test_support::TempDir m_tmp{"texture-cache"};
     std::string m_dir;
 };
 

@@ -10,23 +10,15 @@
 #include "engine/core/director.hpp"
 #include "engine/render/renderer.hpp"
 #include "engine/scene/scene.hpp"
+#include "tests/support/pixels.hpp"
 
 namespace engine {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-bool near(Color4B a, Color4B b, int tolerance = 2)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-std::string describe(Color4B c)
-{
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
-           ")";
-}
+using test_support::describe;
+using test_support::near;
 
 // A headless window of the given size with the director's screen mapping set to match.
 class LayerColorDrawing : public ::testing::Test {

@@ -99,26 +99,6 @@ void AppTest::runSeconds(float seconds)
     runFrames(static_cast<int>(std::lround(seconds * 60.0f)));
 }
 
-RecordingHostClass::RecordingHostClass(
-    const std::vector<std::pair<std::string, std::string>>& methods)
-{
-    for (const auto& [name, signature] : methods) {
-        defineMethod(name, signature, [calls = calls, name = name](const host::ValueList& args) {
-            calls->push_back({name, args});
-            return host::Value();
-        });
-    }
-}
-
-std::shared_ptr<std::vector<RecordingHostClass::Call>> recordHostCalls(
-    const std::string& classPath, const std::vector<std::pair<std::string, std::string>>& methods)
-{
-    auto recorder = std::make_unique<RecordingHostClass>(methods);
-    auto calls = recorder->calls;
-    host::HostBridge::registerHostClass(classPath, std::move(recorder));
-    return calls;
-}
-
 EventCounter::EventCounter(std::string eventName) : m_name(std::move(eventName))
 {
     m_listener = engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(

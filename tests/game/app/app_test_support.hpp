@@ -9,7 +9,7 @@
 
 #include "engine/base/ref_ptr.hpp"
 #include "engine/scene/scene.hpp"
-#include "host/bridge/host_class.hpp"
+#include "tests/support/recording_host.hpp"
 
 namespace engine {
 class EventListenerCustom;
@@ -45,25 +45,6 @@ private:
     int m_stores = 0;
 };
 
-// A host class that records the calls it gets and answers none of them.
-class RecordingHostClass : public host::HostClass {
-public:
-    struct Call {
-        std::string method;
-        host::ValueList args;
-    };
-
-    // Defines each (name, signature) as a method that records its call.
-    explicit RecordingHostClass(const std::vector<std::pair<std::string, std::string>>& methods);
-
-    // Shared so that a test still reads the calls after the bridge owns the class.
-    std::shared_ptr<std::vector<Call>> calls = std::make_shared<std::vector<Call>>();
-};
-
-// Registers a RecordingHostClass for the class path and returns its record.
-std::shared_ptr<std::vector<RecordingHostClass::Call>> recordHostCalls(
-    const std::string& classPath, const std::vector<std::pair<std::string, std::string>>& methods);
-
 // Counts the custom events of one name for as long as it lives.
 class EventCounter {
 public:
@@ -79,5 +60,8 @@ private:
     engine::EventListenerCustom* m_listener = nullptr;  // owned by the dispatcher
     std::shared_ptr<int> m_count = std::make_shared<int>(0);
 };
+
+using test_support::recordHostCalls;
+using test_support::RecordingHostClass;
 
 }  // namespace app_test

@@ -10,6 +10,7 @@
 #include "game/app/custom_dialog.hpp"
 #include "game/app/twitter_dialog.hpp"
 #include "tests/game/app/dialog_test_support.hpp"
+#include "tests/support/pixels.hpp"
 
 // Draws the dialogs headless over a simple screen and keeps the pictures in
 // build/test-output for review; the checks make sure the dialog really shows on them.
@@ -62,9 +63,7 @@ protected:
         for (int y = int(box.getMinY()); y < int(box.getMaxY()); ++y) {
             for (int x = int(box.getMinX()); x < int(box.getMaxX()); ++x) {
                 const Color4B c = at(image, {float(x), float(y)});
-                if (std::abs(c.r - colour.r) <= tolerance &&
-                    std::abs(c.g - colour.g) <= tolerance &&
-                    std::abs(c.b - colour.b) <= tolerance) {
+                if (test_support::near(c, colour, tolerance)) {
                     ++count;
                 }
             }

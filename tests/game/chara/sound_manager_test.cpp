@@ -1,7 +1,6 @@
 #include "game/chara/sound_manager.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "game/save/quarn_user_default.hpp"
 #include "game/save/ud_manager.hpp"
 #include "host/bridge/host_bridge.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
@@ -34,11 +34,8 @@ class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "plimbo-sound-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
         engine::ServiceRegistry::resetForTests<engine::SettingsStore>();
-        ASSERT_TRUE(engine::SettingsStore::open(m_dir + "/settings.sqlite"));
+        ASSERT_TRUE(engine::SettingsStore::open(m_dir / "settings.sqlite"));
         engine::ServiceRegistry::resetForTests<QuarnUserDefault, UDManager, AppInfo,
                                                SoundManager>();
 
@@ -58,8 +55,6 @@ protected:
         AudioEngine::setFileResolver(nullptr);
         engine::ServiceRegistry::resetForTests<AppInfo, UDManager, QuarnUserDefault,
                                                engine::SettingsStore>();
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
     }
 
     static SoundManager* sound() { return SoundManager::getInstance(); }
@@ -87,7 +82,7 @@ protected:
         return asked;
     }
 
-    std::string m_dir;
+    const test_support::TempDir m_dir{"sound"};
     std::vector<std::string> m_asked;
 };
 

@@ -30,24 +30,18 @@ void resetSingletons()
 void FreshState::SetUp()
 {
     resetSingletons();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "plimbo-data-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_tempDir = pattern;
-    ASSERT_TRUE(engine::SettingsStore::open(m_tempDir + "/settings.sqlite"));
+    ASSERT_TRUE(engine::SettingsStore::open(m_tempDir / "settings.sqlite"));
     engine::Random::getInstance().seed(12345);
 }
 
 void FreshState::TearDown()
 {
     resetSingletons();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_tempDir, ignored);
 }
 
 std::string FreshState::writeFile(const std::string& name, const std::string& content) const
 {
-    const std::string path = m_tempDir + "/" + name;
+    const std::string path = m_tempDir / name;
     std::ofstream out(path, std::ios::binary);
     out << content;
     return path;

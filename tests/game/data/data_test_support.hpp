@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/temp_dir.hpp"
+
 namespace data_test {
 
 // Every test starts from fresh singletons: the configuration with only its built-in tables,
@@ -15,12 +17,12 @@ protected:
     void TearDown() override;
 
     // The folder that holds this test's saved state; removed in TearDown.
-    const std::string& tempDir() const { return m_tempDir; }
+    const std::string& tempDir() const { return m_tempDir.path(); }
     // Writes a file into tempDir() and returns its full path.
     std::string writeFile(const std::string& name, const std::string& content) const;
 
 private:
-    std::string m_tempDir;
+    const test_support::TempDir m_tempDir{"data"};
 };
 
 // A seed of the shared generator whose next nextInt(0, total - 1) draws exactly `r`; fails the

@@ -1,8 +1,5 @@
 #include "tests/game/platform/platform_test_support.hpp"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <fstream>
 
 #include "engine/base/main_thread_queue.hpp"
@@ -18,8 +15,6 @@
 
 namespace platform_test {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 void resetAll()
@@ -33,9 +28,6 @@ void resetAll()
 
 void PlatformTest::SetUp()
 {
-    std::string pattern = (fs::temp_directory_path() / "plimbo-game-platform-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern + "/";
     resetAll();
     // Whatever an earlier test left queued must not reach this one.
     engine::MainThreadQueue::getInstance().runPending();
@@ -47,8 +39,6 @@ void PlatformTest::TearDown()
 {
     drainMainThreadQueue();
     resetAll();
-    std::error_code ec;
-    fs::remove_all(m_dir, ec);
 }
 
 void PlatformTest::drainMainThreadQueue()
@@ -58,17 +48,6 @@ void PlatformTest::drainMainThreadQueue()
         queue.runPending();
     }
     EXPECT_TRUE(queue.empty()) << "the main-thread queue keeps refilling itself";
-}
-
-RecordingHostClass::RecordingHostClass(
-    const std::vector<std::pair<std::string, std::string>>& methods)
-{
-    for (const auto& [name, signature] : methods) {
-        defineMethod(name, signature, [calls = calls, name = name](const host::ValueList& args) {
-            calls->push_back({name, args});
-            return host::Value();
-        });
-    }
 }
 
 }  // namespace platform_test

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/bridge/host_class.hpp"
 #include "host/desktop/process_launcher.hpp"
+#include "tests/support/recording_host.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tests/support/text_files.hpp"
 
 namespace platform_test {
@@ -26,22 +27,8 @@ protected:
     void drainMainThreadQueue();
 
 private:
-    std::string m_dir;
-};
-
-// A host class that records the calls it gets and answers none of them.
-class RecordingHostClass : public host::HostClass {
-public:
-    struct Call {
-        std::string method;
-        host::ValueList args;
-    };
-
-    // Defines each (name, signature) as a method that records its call.
-    explicit RecordingHostClass(const std::vector<std::pair<std::string, std::string>>& methods);
-
-    // Shared so that a test still reads the calls after the bridge owns the class.
-    std::shared_ptr<std::vector<Call>> calls = std::make_shared<std::vector<Call>>();
+    const test_support::TempDir m_tmp{"game-platform"};
+    std::string m_dir = m_tmp.path() + "/";
 };
 
 class RecordingLauncher : public host::ProcessLauncher {
@@ -56,5 +43,8 @@ public:
 
 using test_support::isVersion4UuidText;
 using test_support::readLines;
+
+using test_support::recordHostCalls;
+using test_support::RecordingHostClass;
 
 }  // namespace platform_test

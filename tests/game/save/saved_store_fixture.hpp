@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.hpp"
+
 // A settings store of its own for every test: a fresh file in a temp directory, and fresh
 // QuarnUserDefault and UDManager instances. The directory goes away with the test.
 class SavedStoreTest : public ::testing::Test {
@@ -25,7 +27,7 @@ protected:
     std::string rawFileBytes() const;
 
 private:
-    std::string m_dir;
+    const test_support::TempDir m_dir{"save"};
     std::string m_storePath;
 };
 

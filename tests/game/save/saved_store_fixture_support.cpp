@@ -1,5 +1,4 @@
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,14 +10,9 @@
 #include "game/save/ud_manager.hpp"
 #include "tests/game/save/saved_store_fixture.hpp"
 
-namespace fs = std::filesystem;
-
 void SavedStoreTest::SetUp()
 {
-    std::string pattern = (fs::temp_directory_path() / "plimbo-save-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << "cannot create a temp directory";
-    m_dir = pattern;
-    m_storePath = m_dir + "/settings.sqlite";
+    m_storePath = m_dir / "settings.sqlite";
     engine::ServiceRegistry::resetForTests<engine::SettingsStore>();
     ASSERT_TRUE(engine::SettingsStore::open(m_storePath));
     engine::ServiceRegistry::resetForTests<QuarnUserDefault, UDManager>();
@@ -27,8 +21,6 @@ void SavedStoreTest::SetUp()
 void SavedStoreTest::TearDown()
 {
     engine::ServiceRegistry::resetForTests<UDManager, QuarnUserDefault, engine::SettingsStore>();
-    std::error_code ec;
-    fs::remove_all(m_dir, ec);
 }
 
 void SavedStoreTest::restartStore()

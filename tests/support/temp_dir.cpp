@@ -1,23 +1,22 @@
+#include "tests/support/temp_dir.hpp"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
-#include "tests/engine/platform/temp_dir.hpp"
-
-namespace engine::testing {
+namespace test_support {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir()
+TempDir::TempDir(const std::string& tag)
 {
-    std::string pattern = (fs::temp_directory_path() / "plimbo-platform-XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / ("plimbo-" + tag + "-XXXXXX")).string();
     const char* made = ::mkdtemp(pattern.data());
     EXPECT_NE(made, nullptr) << "cannot create a temp directory";
-    m_path = pattern + "/";
+    m_path = pattern;
 }
 
 TempDir::~TempDir()
@@ -33,7 +32,7 @@ TempDir::~TempDir()
 
 void TempDir::write(const std::string& relative, const std::string& content) const
 {
-    const fs::path full = m_path + relative;
+    const fs::path full = *this / relative;
     fs::create_directories(full.parent_path());
     std::ofstream out(full, std::ios::binary | std::ios::trunc);
     out << content;
@@ -42,26 +41,18 @@ void TempDir::write(const std::string& relative, const std::string& content) con
 
 void TempDir::makeDirectory(const std::string& relative) const
 {
-    fs::create_directories(m_path + relative);
+    fs::create_directories(*this / relative);
 }
 
 std::vector<std::string> TempDir::list(const std::string& relative) const
 {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(m_path + relative, ec)) {
+    for (const auto& entry : fs::directory_iterator(*this / relative, ec)) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
-std::string readFile(const std::string& fullPath)
-{
-    std::ifstream in(fullPath, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-}  // namespace engine::testing
+}  // namespace test_support

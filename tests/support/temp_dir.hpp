@@ -3,20 +3,20 @@
 #include <string>
 #include <vector>
 
-namespace engine::testing {
+namespace test_support {
 
-// A fresh directory under the system temp folder, removed with everything in it (permissions
-// restored first) when the fixture goes away.
+// A fresh directory under the system's temporary folder ("plimbo-<tag>-XXXXXX"), removed with
+// everything in it (permissions given back first) when the object goes.
 class TempDir {
 public:
-    TempDir();
+    explicit TempDir(const std::string& tag = "test");
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    // The directory, ending with '/'.
+    // The directory, without a trailing '/'.
     const std::string& path() const { return m_path; }
-    std::string operator/(const std::string& relative) const { return m_path + relative; }
+    std::string operator/(const std::string& relative) const { return m_path + "/" + relative; }
 
     // Writes `content` at `relative`, creating the folders on the way.
     void write(const std::string& relative, const std::string& content) const;
@@ -28,6 +28,4 @@ private:
     std::string m_path;
 };
 
-std::string readFile(const std::string& fullPath);
-
-}  // namespace engine::testing
+}  // namespace test_support
