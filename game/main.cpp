@@ -8,6 +8,7 @@
 #include "engine/app/input_script.hpp"
 #include "engine/app/trace.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "game/app/animation_preview_delegate.hpp"
 #include "game/app/app_delegate.hpp"
 #include "game/desktop/desktop_platform.hpp"
 
@@ -48,6 +49,10 @@ int main(int argc, char** argv)
     if (script) {
         application.setFrameHook(
             [&script, &application](uint64_t frame) { script->runDue(frame, &application); });
+    }
+    if (options.previewAnim) {
+        AnimationPreviewDelegate preview(options);
+        return application.run(preview);
     }
     // The one place that knows the host application is the desktop's.
     AppDelegate delegate(options, DesktopPlatform::installHosts);

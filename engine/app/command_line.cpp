@@ -101,6 +101,11 @@ const ValueOption kValueOptions[] = {
     {"--settings", [](const std::string& v, CommandLine& o) { return setPath(v, o.settingsFile); }},
     {"--script", [](const std::string& v, CommandLine& o) { return setPath(v, o.scriptFile); }},
     {"--window", [](const std::string& v, CommandLine& o) { return parseWindowSize(v, o.window); }},
+    {"--preview-anim",
+     [](const std::string& v, CommandLine& o) {
+         o.previewAnim = v;
+         return !v.empty();
+     }},
 };
 
 template <typename Option, size_t N>
@@ -175,6 +180,9 @@ std::string commandLineHelp(const AppConfig& config)
            "  --script FILE       feed the input script FILE to the frames (keys, touches, ...)\n"
            "  --trace             print a line on stdout for each noteworthy moment of the run\n"
            "  --debug-physics     draw the outlines of the physics bodies (window and screenshot)\n"
+           "  --preview-anim NAME[:pack/anime][@chara id]\n"
+           "                      show one character animation instead of the game: the figure\n"
+           "                      playing, and its frames side by side\n"
            "  --help              show this help\n"
            "  --version           show the version\n";
 }

@@ -31,6 +31,9 @@ struct CommandLine {
     std::optional<WindowSize> window;  // else the program's AppConfig says
     bool help = false;
     bool version = false;
+    // Show this character animation instead of the program's scenes; its form is the program's
+    // (the game's: NAME[:pack/anime][@chara id]).
+    std::optional<std::string> previewAnim;
 };
 
 struct CommandLineResult {

@@ -12,7 +12,8 @@ TEST(CommandLine, ParsesEveryOption)
 {
     const auto r =
         parseCommandLine({"--headless", "--frames", "120", "--screenshot=out.png", "--seed", "42",
-                          "--data-dir", "/tmp/p", "--window", "1920x1080", "--settings", "s.json"});
+                          "--data-dir", "/tmp/p", "--window", "1920x1080", "--settings", "s.json",
+                          "--preview-anim", "chara_anime_normal_player:run/anime_1@100"});
     ASSERT_TRUE(r.options) << r.error;
     const auto& o = *r.options;
     EXPECT_TRUE(o.headless);
@@ -24,6 +25,7 @@ TEST(CommandLine, ParsesEveryOption)
     EXPECT_EQ(o.dataDir, "/tmp/p");
     EXPECT_EQ(o.settingsFile, here + "/s.json");
     EXPECT_EQ(o.window, (engine::WindowSize{1920, 1080}));
+    EXPECT_EQ(o.previewAnim, "chara_anime_normal_player:run/anime_1@100");  // as given
 }
 
 // Relative paths are the current directory's, whatever the game's search paths later hold.
@@ -71,6 +73,7 @@ TEST(CommandLine, RejectsBadArgumentsWithOneLine)
         {{"--screenshot="}, "invalid value for --screenshot: "},
         {{"--window", "big"}, "invalid value for --window: big"},
         {{"--window", "10x10"}, "invalid value for --window: 10x10"},
+        {{"--preview-anim="}, "invalid value for --preview-anim: "},
         {{"--fullscreen"}, "unknown option: --fullscreen"},
         {{"--headless=yes"}, "unknown option: --headless=yes"},
     };
