@@ -1,7 +1,6 @@
 #include "engine/network/downloader.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "main_queue_pump_support.hpp"
 #include "tests/support/local_http_server.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tls_test_server_support.hpp"
 
 namespace {
@@ -75,14 +75,8 @@ protected:
     {
         ASSERT_TRUE(server.start());
         ASSERT_TRUE(network_test::drainMainQueue());
-        folder = fs::temp_directory_path() /
-                 ("downloader-test-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         recorder.attach(downloader);
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     // Downloads and runs the main queue until a result came; false when none came in time.
     bool downloadAndWait(const std::string& url, const fs::path& target,
@@ -94,7 +88,8 @@ protected:
     }
 
     LocalHttpServer server;
-    fs::path folder;
+    const test_support::TempDir m_scratch{"downloader"};
+    const fs::path folder = m_scratch.path();
     Recorder recorder;
     Downloader downloader;  // declared after what its callbacks touch
 };

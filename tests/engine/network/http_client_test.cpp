@@ -12,6 +12,7 @@
 #include "engine/base/main_thread_queue.hpp"
 #include "main_queue_pump_support.hpp"
 #include "tests/support/local_http_server.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tls_test_server_support.hpp"
 
 namespace {
@@ -170,8 +171,8 @@ TEST_F(HttpClientTest, RedirectsAreFollowedAndOnlyTheFinalHeadersKept)
 // within its timeouts.
 TEST_F(HttpClientTest, FailuresCarryTheirReason)
 {
-    const std::filesystem::path secret =
-        std::filesystem::temp_directory_path() / ("network-secret-" + std::to_string(getpid()));
+    const test_support::TempDir scratch("network-secret");
+    const std::filesystem::path secret = scratch / "secret";
     std::ofstream(secret) << "local secret";
     network_test::StalledListener stalled;
     ASSERT_TRUE(stalled.start());
@@ -223,7 +224,6 @@ TEST_F(HttpClientTest, FailuresCarryTheirReason)
         EXPECT_NE(response->errorText, "") << c.name;
         EXPECT_EQ(response->bodyText().find("local secret"), std::string::npos) << c.name;
     }
-    std::filesystem::remove(secret);
 }
 
 TEST_F(HttpClientTest, RefusesATlsServerItCannotVerify)
@@ -231,9 +231,8 @@ TEST_F(HttpClientTest, RefusesATlsServerItCannotVerify)
     if (!network_test::SelfSignedTlsServer::available()) {
         GTEST_SKIP() << "the openssl tool is not installed";
     }
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("network-tls-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const test_support::TempDir scratch("network-tls");
+    const std::filesystem::path folder = scratch.path();
     network_test::SelfSignedTlsServer tls;
     ASSERT_TRUE(tls.start(folder.string()));
 
@@ -243,7 +242,6 @@ TEST_F(HttpClientTest, RefusesATlsServerItCannotVerify)
     EXPECT_EQ(response->error, NetworkError::Tls) << response->errorText;
     EXPECT_TRUE(response->body.empty());
     tls.stop();
-    std::filesystem::remove_all(folder);
 }
 
 // The whole body is kept in memory, so a request takes no more than its limit, whatever the
@@ -305,9 +303,8 @@ TEST_F(HttpClientTest, NoRedirectLeadsFromHttpsToPlainHttp)
     if (!network_test::SelfSignedTlsServer::available()) {
         GTEST_SKIP() << "the openssl tool is not installed";
     }
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("network-redirect-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    const test_support::TempDir scratch("network-redirect");
+    const std::filesystem::path folder = scratch.path();
     network_test::TrustedTlsServer tls;
     ASSERT_TRUE(tls.start(folder.string()));
     tls.setResponse("hello", "HTTP/1.0 200 OK", "over tls");
@@ -343,7 +340,6 @@ TEST_F(HttpClientTest, NoRedirectLeadsFromHttpsToPlainHttp)
     }
     EXPECT_TRUE(server.requestsFor("/plain").empty());
     tls.stop();
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(HttpClientTest, ConcurrentRequestsEachGetTheirOwnResponse)
@@ -467,9 +463,8 @@ TEST_F(HttpClientTest, ClientMayBeDestroyedInsideItsOwnCallback)
 
 TEST_F(HttpClientTest, CookiesSetByTheServerAreSentBack)
 {
-    const std::filesystem::path jar =
-        std::filesystem::temp_directory_path() / ("network-cookies-" + std::to_string(getpid()));
-    std::filesystem::remove(jar);
+    const test_support::TempDir scratch("network-cookies");
+    const std::filesystem::path jar = scratch / "cookies.txt";
     server.setResponse("/login",
                        {.body = "welcome", .headers = {{"Set-Cookie", "session=abc123; Path=/"}}});
     server.setResponse("/check", {.body = "checked"});
@@ -499,7 +494,6 @@ TEST_F(HttpClientTest, CookiesSetByTheServerAreSentBack)
     ASSERT_TRUE(fetch(getRequest(server.url("/login"))));
     ASSERT_TRUE(fetch(getRequest(server.url("/check"))));
     EXPECT_EQ(server.requestsFor("/check").back().header("Cookie"), std::nullopt);
-    std::filesystem::remove(jar);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "engine/tilemap/tile_map.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tilemap_test_support.hpp"
 
 namespace engine {
@@ -41,26 +42,7 @@ std::string findProgram(const std::string& name)
 }
 
 // A private folder (the editor's settings and Qt's runtime files go there too).
-class ScratchFolder {
-public:
-    ScratchFolder()
-        : m_path(std::filesystem::temp_directory_path() /
-                 ("plimbo-tiled-" + std::to_string(getpid())))
-    {
-        std::filesystem::create_directories(m_path);
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using ScratchFolder = test_support::TempDir;
 
 // Runs one of the editor's programs without a display, keeping its settings in `home`; its
 // exit status (-1 when it could not run).
@@ -120,7 +102,7 @@ TEST(TmxRasterizer, DrawsEachFixtureAsOurLayersDo)
     if (rasterizer.empty()) {
         GTEST_SKIP() << "tmxrasterizer (Debian's package tiled) is not installed";
     }
-    const ScratchFolder out;
+    const ScratchFolder out("tiled");
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
     const struct {
@@ -133,7 +115,7 @@ TEST(TmxRasterizer, DrawsEachFixtureAsOurLayersDo)
         {"external_map.tmx", 128, 96, {0, 0}},
     };
     for (const auto& c : cases) {
-        const std::string png = out.file(std::string(c.map) + ".png");
+        const std::string png = out / (std::string(c.map) + ".png");
         ASSERT_EQ(runEditorTool(rasterizer, {test::fixturePath(c.map), png}, out.path()), 0)
             << c.map;
         const auto theirs = loadPng(png);
@@ -222,10 +204,10 @@ TEST(TiledEditor, SavesEachFixtureAgainAsWeReadIt)
     if (editor.empty()) {
         GTEST_SKIP() << "the editor (Debian's package tiled) is not installed";
     }
-    const ScratchFolder out;
+    const ScratchFolder out("tiled");
     for (const char* name : {"csv_map.tmx", "zlib_map.tmx", "external_map.tmx"}) {
         const std::string ourFile = test::fixturePath(name);
-        const std::string theirFile = out.file(name);
+        const std::string theirFile = out / name;
         ASSERT_EQ(runEditorTool(editor, {"--export-map", "tmx", ourFile, theirFile}, out.path()), 0)
             << name;
         const auto ours = test::readFixture(name);
