@@ -37,9 +37,9 @@ public:
     DataReader& operator=(const DataReader&) = delete;
 
     // Parses `text` as the document to read (see parseJson); false when it is no JSON.
-    bool parse(std::string_view text, const JsonParseOptions& options = {});
+    [[nodiscard]] bool parse(std::string_view text, const JsonParseOptions& options = {});
     // The same for a document that must be an object ("expected an object" otherwise).
-    bool parseObject(std::string_view text, const JsonParseOptions& options = {});
+    [[nodiscard]] bool parseObject(std::string_view text, const JsonParseOptions& options = {});
     // The parsed document (absent before parse and after a failed one).
     DataField root() const { return DataField(m_document ? &*m_document : nullptr); }
 

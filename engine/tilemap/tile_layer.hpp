@@ -62,7 +62,8 @@ public:
     TileLayer() = default;
 
 private:
-    bool init(TileLayerData data, std::shared_ptr<TilePictures> pictures, Size mapTileSize);
+    [[nodiscard]] bool init(TileLayerData data, std::shared_ptr<TilePictures> pictures,
+                            Size mapTileSize);
     // Index of a cell in m_data.cells, or -1 outside.
     int64_t indexOf(int column, int row) const;
 

@@ -53,7 +53,7 @@ public:
     TileMap() = default;
 
 private:
-    bool init(TileMapData data);
+    [[nodiscard]] bool init(TileMapData data);
 
     int m_width = 0;
     int m_height = 0;

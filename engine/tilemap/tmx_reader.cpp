@@ -56,7 +56,8 @@ std::string lineAndColumn(std::string_view text, ptrdiff_t offset)
 }
 
 // Parses `text` into `document`; the fault as a sentence otherwise.
-std::optional<std::string> parseXml(std::string_view text, pugi::xml_document& document)
+[[nodiscard]] std::optional<std::string> parseXml(std::string_view text,
+                                                  pugi::xml_document& document)
 {
     const pugi::xml_parse_result result =
         document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);

@@ -13,8 +13,8 @@ struct AnimationPreviewRequest {
     std::optional<int> charaId;  // its part texture "chara_%04d_part.png" swapped in
 
     // Nullopt, with the reason in `error`, for a text not of that form.
-    static std::optional<AnimationPreviewRequest> parse(const std::string& text,
-                                                        std::string* error);
+    [[nodiscard]] static std::optional<AnimationPreviewRequest> parse(const std::string& text,
+                                                                      std::string* error);
     // "chara_0100_part.png" for 100.
     static std::string partTextureFile(int charaId);
 };
