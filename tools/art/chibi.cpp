@@ -104,6 +104,26 @@ void drawEye(Pen& pen, const ChibiLook& look, double ex, double ey, double rx, d
     }
 }
 
+// A hit: the eye squeezed shut into a chevron pointing towards the nose (`towards` is -1 or +1
+// along x).
+void drawSqueezedEye(Pen& pen, double ex, double ey, double rx, double ry, double towards, double r)
+{
+    pen.line({{ex - rx * 0.9 * towards, ey - ry * 0.6},
+              {ex + rx * 0.9 * towards, ey},
+              {ex - rx * 0.9 * towards, ey + ry * 0.6}},
+             0.09 * r, palette::outline);
+}
+
+// Out of breath: the upper lid sinks over half the eye, a heavy lash line along its edge.
+void drawHeavyLid(Pen& pen, const ChibiLook& look, double ex, double ey, double rx, double ry,
+                  double r)
+{
+    const auto eye = shapes::ellipse(ex, ey, rx * 1.25, ry * 1.25);
+    pen.fillInside(eye, shapes::rect(ex - rx * 1.5, ey - ry * 1.6, rx * 3, ry * 1.55), look.skin);
+    pen.line({{ex - rx * 1.15, ey - ry * 0.02}, {ex + rx * 1.15, ey - ry * 0.08}}, 0.08 * r,
+             palette::outline);
+}
+
 void drawMouth(Pen& pen, const ChibiLook& look, double mx, double my, double r)
 {
     const Rgb dark = palette::outline;
@@ -122,6 +142,25 @@ void drawMouth(Pen& pen, const ChibiLook& look, double mx, double my, double r)
                       {mx + 0.12 * r, my - 0.01 * r}},
                      0.055 * r, dark);
             break;
+        case Expression::Hurt: {
+            // A wobbly open mouth, wider than it is tall.
+            const double saved = pen.outlineWidth();
+            pen.setOutlineWidth(std::min(saved, 0.045 * r));
+            pen.flat(shapes::ellipse(mx, my + 0.05 * r, 0.14 * r, 0.085 * r), mouthColor());
+            pen.setOutlineWidth(saved);
+            break;
+        }
+        case Expression::Tired: {
+            // Panting: a small open mouth, the tongue just showing.
+            const double saved = pen.outlineWidth();
+            pen.setOutlineWidth(std::min(saved, 0.045 * r));
+            const auto mouth = shapes::ellipse(mx, my + 0.06 * r, 0.09 * r, 0.11 * r);
+            pen.flat(mouth, mouthColor());
+            pen.fillInside(mouth, shapes::ellipse(mx, my + 0.16 * r, 0.08 * r, 0.06 * r),
+                           palette::pink);
+            pen.setOutlineWidth(saved);
+            break;
+        }
         case Expression::Surprised: {
             const double saved = pen.outlineWidth();
             pen.setOutlineWidth(std::min(saved, 0.045 * r));
@@ -355,12 +394,25 @@ void drawFace(Pen& pen, const ChibiLook& look, const HeadFrame& h)
 
     const bool joy = look.expression == Expression::Joy;
     const bool wink = look.expression == Expression::Wink;
-    drawEye(pen, look, nearX, ey, rx, ry, 1.0, joy || wink, r);
-    drawEye(pen, look, farX, ey, rx * farScale, ry, -1.0, joy, r);
+    if (look.expression == Expression::Hurt) {
+        drawSqueezedEye(pen, nearX, ey, rx, ry, -1.0, r);
+        drawSqueezedEye(pen, farX, ey, rx * farScale, ry, 1.0, r);
+    } else {
+        drawEye(pen, look, nearX, ey, rx, ry, 1.0, joy || wink, r);
+        drawEye(pen, look, farX, ey, rx * farScale, ry, -1.0, joy, r);
+    }
+    if (look.expression == Expression::Tired) {
+        drawHeavyLid(pen, look, nearX, ey, rx, ry, r);
+        drawHeavyLid(pen, look, farX, ey, rx * farScale, ry, r);
+    }
 
-    // Brows: soft arcs; determined brows slant down towards the nose.
+    // Brows: soft arcs; determined brows slant down towards the nose, worried ones up.
     const double by = ey - ry - 0.17 * r;
-    const double slant = look.expression == Expression::Determined ? 0.07 * r : 0.0;
+    const bool worried =
+        look.expression == Expression::Hurt || look.expression == Expression::Tired;
+    const double slant = look.expression == Expression::Determined ? 0.07 * r
+                         : worried                                 ? -0.07 * r
+                                                                   : 0.0;
     const double browW = 0.11 * r;
     pen.line(
         {{nearX - browW, by + slant}, {nearX, by - 0.03 * r}, {nearX + browW, by - slant * 0.3}},
@@ -457,12 +509,15 @@ void drawArm(Pen& pen, const ChibiLook& look, const ChibiBody& b, Point shoulder
     const Tone skin = Tone::of(look.skin, 0.14);
     switch (look.outfit) {
         case Outfit::Blazer:
+        case Outfit::BlazerSkirt:
+        case Outfit::LongSkirt:
             pen.limb({shoulder, e, w}, width, sleeve);
             pen.shaded(shapes::circle(hand.x, hand.y, 0.17 * r), skin, 0.05 * r);
             pen.fill(shapes::circle(w.x, w.y, width * 0.42), palette::white);
             break;
         case Outfit::Sailor:
         case Outfit::Dress:
+        case Outfit::Gown:
             pen.limb({shoulder, e, w}, width * 0.85, skin);
             pen.shaded(shapes::circle(hand.x, hand.y, 0.15 * r), skin, 0.05 * r);
             pen.shaded(shapes::circle(shoulder.x, shoulder.y + 0.1 * r, 0.22 * r), sleeve,
@@ -496,16 +551,27 @@ void drawLeg(Pen& pen, const ChibiLook& look, const ChibiBody& b, Point hip, dou
 
 namespace {
 
+void drawBlazerJacket(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing);
+void drawSailorBlouse(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing);
+
 // A blazer over a shirt and tie, a skirt showing below.
 void drawBlazer(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing)
 {
     const double r = b.r;
     const double t = b.torso;
-    const double dx = facing * 0.18 * r;  // the chest's middle, turned like the face
-    const Tone top = Tone::of(look.top);
     const Tone bottom = Tone::of(look.bottom);
     pen.shaded(shapes::roundedRect(-0.5 * r, -0.16 * t, 1.0 * r, 0.3 * t, 0.1 * r), bottom,
                0.06 * r);
+    drawBlazerJacket(pen, look, b, facing);
+}
+
+// The blazer itself: jacket, shirt, tie and buttons, down to just below the hips.
+void drawBlazerJacket(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing)
+{
+    const double r = b.r;
+    const double t = b.torso;
+    const double dx = facing * 0.18 * r;  // the chest's middle, turned like the face
+    const Tone top = Tone::of(look.top);
     const auto jacket = shapes::roundedPolygon(
         {{-0.4 * r, -t}, {0.4 * r, -t}, {0.52 * r, 0.06 * t}, {-0.5 * r, 0.06 * t}}, 0.2 * r);
     pen.shaded(jacket, top, 0.14 * r);
@@ -529,9 +595,27 @@ void drawSailor(Pen& pen, const ChibiLook& look, const ChibiBody& b, double faci
 {
     const double r = b.r;
     const double t = b.torso;
+    const Tone bottom = Tone::of(look.bottom);
+    drawSailorBlouse(pen, look, b, facing);
+    const auto skirt = shapes::roundedPolygon({{-0.42 * r, -0.16 * t},
+                                               {0.42 * r, -0.16 * t},
+                                               {0.72 * r, 0.42 * t},
+                                               {-0.74 * r, 0.42 * t}},
+                                              0.08 * r);
+    pen.shaded(skirt, bottom, 0.1 * r);
+    for (double x : {-0.36, -0.12, 0.12, 0.36}) {
+        pen.line({{x * 0.8 * r, 0.0}, {x * 1.5 * r, 0.4 * t}}, 0.03 * r,
+                 palette::outline.withAlpha(0.45));
+    }
+}
+
+// The sailor blouse with its collar and bow.
+void drawSailorBlouse(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing)
+{
+    const double r = b.r;
+    const double t = b.torso;
     const double dx = facing * 0.18 * r;  // the chest's middle, turned like the face
     const Tone top = Tone::of(look.top);
-    const Tone bottom = Tone::of(look.bottom);
     const auto blouse = shapes::roundedPolygon(
         {{-0.38 * r, -t}, {0.38 * r, -t}, {0.42 * r, -0.05 * t}, {-0.42 * r, -0.05 * t}}, 0.18 * r);
     pen.shaded(blouse, top, 0.12 * r);
@@ -552,16 +636,6 @@ void drawSailor(Pen& pen, const ChibiLook& look, const ChibiBody& b, double faci
                             shapes::ellipse(dx + 0.12 * r, -t + 0.5 * t, 0.12 * r, 0.08 * r)),
                Tone::of(look.accent), 0.04 * r);
     pen.flat(shapes::circle(dx, -t + 0.5 * t, 0.05 * r), look.accent);
-    const auto skirt = shapes::roundedPolygon({{-0.42 * r, -0.16 * t},
-                                               {0.42 * r, -0.16 * t},
-                                               {0.72 * r, 0.42 * t},
-                                               {-0.74 * r, 0.42 * t}},
-                                              0.08 * r);
-    pen.shaded(skirt, bottom, 0.1 * r);
-    for (double x : {-0.36, -0.12, 0.12, 0.36}) {
-        pen.line({{x * 0.8 * r, 0.0}, {x * 1.5 * r, 0.4 * t}}, 0.03 * r,
-                 palette::outline.withAlpha(0.45));
-    }
 }
 
 // A one-piece dress with a white hem band, a sash and a collar.
@@ -585,6 +659,79 @@ void drawDress(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facin
     pen.flat(shapes::ellipse(dx + 0.12 * r, -t + 0.04 * t, 0.14 * r, 0.07 * r), palette::white);
 }
 
+// A pleated skirt in `bottom` from the waist down to `hem` (pixels below the hips), with its
+// pleat lines.
+void drawPleatedSkirt(Pen& pen, const ChibiLook& look, const ChibiBody& b, double hem)
+{
+    const double r = b.r;
+    const double t = b.torso;
+    const double flare = 0.3 * r + 0.12 * (hem - 0.42 * t);  // wider the longer it hangs
+    const auto skirt = shapes::roundedPolygon({{-0.42 * r, -0.16 * t},
+                                               {0.42 * r, -0.16 * t},
+                                               {0.42 * r + flare, hem},
+                                               {-0.44 * r - flare, hem}},
+                                              0.08 * r);
+    pen.shaded(skirt, Tone::of(look.bottom), 0.1 * r);
+    for (double x : {-0.36, -0.12, 0.12, 0.36}) {
+        pen.line({{x * 0.8 * r, 0.0}, {x * (0.8 * r + 1.6 * flare), hem * 0.95}}, 0.03 * r,
+                 palette::outline.withAlpha(0.45));
+    }
+}
+
+// The blazer over a pleated skirt and bare legs.
+void drawBlazerSkirt(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing)
+{
+    drawPleatedSkirt(pen, look, b, 0.42 * b.torso);
+    drawBlazerJacket(pen, look, b, facing);
+}
+
+// A sailor blouse over a skirt that reaches the ankles, a white band near its hem.
+void drawLongSkirt(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing)
+{
+    drawSailorBlouse(pen, look, b, facing);
+    const double hem = b.hipHeight * 0.86;
+    drawPleatedSkirt(pen, look, b, hem);
+    const double r = b.r;
+    pen.line({{-0.52 * r - 0.3 * hem, hem * 0.84}, {0.5 * r + 0.3 * hem, hem * 0.84}}, 0.05 * r,
+             palette::white.withAlpha(0.85));
+}
+
+// A long evening dress: a fitted bodice on thin straps, a sash, a skirt flaring to the ankles.
+void drawGown(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing)
+{
+    const double r = b.r;
+    const double t = b.torso;
+    const double dx = facing * 0.18 * r;  // the chest's middle, turned like the face
+    const double hem = b.hipHeight * 0.8;
+    const Tone tone = Tone::of(look.top);
+    const auto skirt = shapes::blob({{-0.36 * r, -0.3 * t},
+                                     {0.36 * r, -0.3 * t},
+                                     {0.62 * r, 0.3 * hem},
+                                     {0.98 * r, hem},
+                                     {0.2 * r, hem * 1.04},
+                                     {-0.6 * r, hem * 1.02},
+                                     {-1.0 * r, hem * 0.96},
+                                     {-0.62 * r, 0.3 * hem}},
+                                    0.7);
+    pen.shaded(skirt, tone, 0.14 * r);
+    pen.line({{-0.3 * r, 0.2 * hem}, {-0.5 * r, hem * 0.9}}, 0.03 * r,
+             palette::outline.withAlpha(0.4));
+    pen.line({{0.25 * r, 0.25 * hem}, {0.55 * r, hem * 0.92}}, 0.03 * r,
+             palette::outline.withAlpha(0.4));
+    const auto bodice = shapes::roundedPolygon({{-0.38 * r, -0.78 * t},
+                                                {dx, -0.7 * t},
+                                                {0.38 * r, -0.78 * t},
+                                                {0.4 * r, -0.2 * t},
+                                                {-0.4 * r, -0.2 * t}},
+                                               0.12 * r);
+    pen.line({{-0.24 * r, -0.78 * t}, {-0.2 * r, -t}}, 0.06 * r, look.top, true);
+    pen.line({{0.24 * r, -0.78 * t}, {0.2 * r, -t}}, 0.06 * r, look.top, true);
+    pen.shaded(bodice, tone, 0.12 * r);
+    pen.line({{-0.42 * r, -0.24 * t}, {0.42 * r, -0.24 * t}}, 0.1 * r, look.accent, true);
+    pen.shaded(shapes::star(dx + 0.12 * r, -0.24 * t, 0.14 * r, 0.07 * r, 5), Tone::of(look.accent),
+               0.03 * r);
+}
+
 }  // namespace
 
 void drawTorso(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing)
@@ -598,6 +745,15 @@ void drawTorso(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facin
             break;
         case Outfit::Dress:
             drawDress(pen, look, b, facing);
+            break;
+        case Outfit::BlazerSkirt:
+            drawBlazerSkirt(pen, look, b, facing);
+            break;
+        case Outfit::LongSkirt:
+            drawLongSkirt(pen, look, b, facing);
+            break;
+        case Outfit::Gown:
+            drawGown(pen, look, b, facing);
             break;
     }
 }

@@ -10,8 +10,11 @@
 namespace art {
 
 enum class HairStyle { Short, Spiky, Bob, Long, TwinTails, Ponytail, Buns };
-enum class Outfit { Blazer, Sailor, Dress };
-enum class Expression { Smile, Grin, Surprised, Determined, Wink, Joy };
+// BlazerSkirt is the blazer over a pleated skirt; LongSkirt a sailor top with an ankle-long
+// skirt; Gown a long evening dress. Only Blazer dresses the legs in trousers.
+enum class Outfit { Blazer, Sailor, Dress, BlazerSkirt, LongSkirt, Gown };
+// Hurt squeezes the eyes shut (a hit); Tired droops the lids and pants.
+enum class Expression { Smile, Grin, Surprised, Determined, Wink, Joy, Hurt, Tired };
 
 struct ChibiLook {
     HairStyle hair = HairStyle::Short;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/art/pen.hpp"
+#include "tools/art/puppet_rig.hpp"
 #include "tools/art/sheet_file.hpp"
 #include "tools/art/text_style.hpp"
 
@@ -176,6 +177,52 @@ void drawCell(cairo_t* cr, const Cell& c, const TextStyle& small)
     drawText(cr, c.label, c.x + c.w / 2, py + ph + 4 + labelHeight / 2, small);
 }
 
+// Runners' part textures ("*_part.png" with the puppet layout's size), each shown as its
+// character put together: standing, running and hit.
+std::optional<Section> puppetSection(const std::filesystem::path& contentDir)
+{
+    std::vector<std::filesystem::path> textures;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(contentDir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 9 && name.ends_with("_part.png")) {
+            textures.push_back(it->path());
+        }
+    }
+    std::sort(textures.begin(), textures.end());
+    const PuppetLayout& layout = PuppetLayout::standard();
+    Section section;
+    section.title = "runners: part textures put together";
+    for (const std::filesystem::path& path : textures) {
+        const std::optional<Canvas> texture = Canvas::readPng(path);
+        if (!texture || texture->width() != layout.width() ||
+            texture->height() != layout.height()) {
+            continue;
+        }
+        PuppetStance stand;
+        stand.body = ChibiPose::standing();
+        PuppetStance run;
+        run.body = ChibiPose::run(1);
+        PuppetStance hit;
+        hit.body = ChibiPose::armsUp();
+        hit.face = PuppetFace::Hurt;
+        const double h = layout.figure().height;
+        Canvas picture(int(3.0 * h * 0.8), int(h + 20));
+        double x = h * 0.4;
+        for (const PuppetStance& stance : {stand, run, hit}) {
+            drawPosedPuppet(picture.cr(), *texture, layout, posePuppet(layout.figure(), stance), x,
+                            h + 14);
+            x += h * 0.8;
+        }
+        section.cells.push_back({std::move(picture), path.filename().string(), 1.0});
+    }
+    if (section.cells.empty()) {
+        return std::nullopt;
+    }
+    return section;
+}
+
 }  // namespace
 
 std::optional<Canvas> makeContactSheet(const std::filesystem::path& contentDir, std::string* error,
@@ -187,6 +234,9 @@ std::optional<Canvas> makeContactSheet(const std::filesystem::path& contentDir, 
         if (std::optional<Section> section = readSection(path, contentDir, problems)) {
             sections.push_back(std::move(*section));
         }
+    }
+    if (auto puppets = puppetSection(contentDir)) {
+        sections.push_back(std::move(*puppets));
     }
     if (sections.empty()) {
         if (error) {

@@ -1,5 +1,6 @@
 #include "tools/art/content_writer.hpp"
 
+#include <fstream>
 #include <system_error>
 
 namespace art {
@@ -60,6 +61,17 @@ bool ContentWriter::copy(std::string_view name, const std::filesystem::path& sou
     if (ec) {
         return failed("cannot copy " + source.string() + " to " + std::string(name) + ": " +
                       ec.message());
+    }
+    m_written.emplace_back(name);
+    return true;
+}
+
+bool ContentWriter::text(std::string_view name, std::string_view contents)
+{
+    std::ofstream file(prepare(name), std::ios::binary | std::ios::trunc);
+    file.write(contents.data(), std::streamsize(contents.size()));
+    if (!file.flush()) {
+        return failed("cannot write " + std::string(name));
     }
     m_written.emplace_back(name);
     return true;

@@ -27,6 +27,11 @@ public:
     bool sheet(const SheetBuilder& sheet);
     bool sound(std::string_view name, const Sound& sound, const Mp3Options& options = {});
     bool copy(std::string_view name, const std::filesystem::path& source);
+    // A text file (JSON data, say), written byte for byte as given.
+    bool text(std::string_view name, std::string_view contents);
+
+    // A failure found by the group itself (a picture it could not draw); false.
+    bool reportFailure(std::string message) { return failed(std::move(message)); }
 
     bool ok() const { return m_error.empty(); }
     const std::string& error() const { return m_error; }
