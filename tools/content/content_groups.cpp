@@ -5,8 +5,15 @@ namespace content {
 std::span<const ContentGroup> contentGroups()
 {
     static constexpr ContentGroup groups[] = {
-        {"splash", makeSplash},   {"common", makeCommonSheet}, {"fonts", makeFonts},
-        {"dialogs", makeDialogs}, {"sounds", makeSounds},      {"music", makeMusic},
+        {"splash", makeSplash},
+        {"common", makeCommonSheet},
+        {"fonts", makeFonts},
+        {"dialogs", makeDialogs},
+        {"sounds", makeSounds},
+        {"music", makeMusic},
+        {"puppets", makePuppets},
+        {"small_girls", makeSmallGirls},
+        {"cast_animations", makeCastAnimations},
     };
     return groups;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "tools/art/content_writer.hpp"
 
@@ -17,11 +18,17 @@ struct ContentGroup {
 // In the order they run; the order does not change the output.
 std::span<const ContentGroup> contentGroups();
 
-void makeSplash(art::ContentWriter& out);       // splash picture and the loading bar's pieces
-void makeCommonSheet(art::ContentWriter& out);  // common/common: curtain and shared frames
-void makeFonts(art::ContentWriter& out);        // the game's font file
-void makeDialogs(art::ContentWriter& out);      // message box, share dialog, veil
-void makeSounds(art::ContentWriter& out);       // sound effects
-void makeMusic(art::ContentWriter& out);        // the music loops
+void makeSplash(art::ContentWriter& out);          // splash picture and the loading bar's pieces
+void makeCommonSheet(art::ContentWriter& out);     // common/common: curtain and shared frames
+void makeFonts(art::ContentWriter& out);           // the game's font file
+void makeDialogs(art::ContentWriter& out);         // message box, share dialog, veil
+void makeSounds(art::ContentWriter& out);          // sound effects
+void makeMusic(art::ContentWriter& out);           // the music loops
+void makePuppets(art::ContentWriter& out);         // the runners' part textures
+void makeSmallGirls(art::ContentWriter& out);      // girls/small_girls: walk and run frames
+void makeCastAnimations(art::ContentWriter& out);  // the runners' animation data sets
+
+// "characters/chara_%04d_part.png": where a runner's part texture is written.
+std::string partTextureName(int charaId);
 
 }  // namespace content
