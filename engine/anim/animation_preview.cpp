@@ -109,7 +109,7 @@ RefPtr<Scene> AnimationPreview::createScene(const AnimationPreviewOptions& optio
     addText(*scene, options.dataName + "  " + animation + "  " + rate + "  " + options.caption,
             22.0f, {24.0f, 598.0f});
 
-    RefPtr<AnimationPlayer> figure = makeFigure(data, options, animation, kFigureScale, {200, 96});
+    RefPtr<AnimationPlayer> figure = makeFigure(data, options, animation, kFigureScale, {220, 96});
     if (!figure) {
         return refuse("the preview figure could not be made");
     }

@@ -23,13 +23,13 @@ struct AnimationPreviewOptions {
 };
 
 // A scene for looking at one animation without running the program's scenes: on a plain light
-// background of the 1136 x 640 design screen, the figure playing at 2.4 times its size on the
+// background of the 1136 x 640 design screen, the figure playing at 2.2 times its size on the
 // left, and a strip of kStripPoses poses held at even steps through the animation on the right,
 // each with its frame number, under a title line naming the data set and the animation.
 class AnimationPreview {
 public:
     static constexpr int kStripPoses = 8;
-    static constexpr float kFigureScale = 2.4f;
+    static constexpr float kFigureScale = 2.2f;
 
     // Null, with the reason in `error`, when the data set or the animation is not there.
     [[nodiscard]] static RefPtr<Scene> createScene(const AnimationPreviewOptions& options,

@@ -62,7 +62,7 @@ protected:
     PlimboOptions m_options;
 };
 
-// The figure at 2.4 times its size, feet at (200, 96): the sample's body, arm and head where its
+// The figure at 2.2 times its size, feet at (220, 96): the sample's body, arm and head where its
 // rig puts them, on the light background.
 TEST_F(AnimationPreviewProcess, DrawsTheFigureWithTheCharactersPicture)
 {
@@ -93,9 +93,9 @@ TEST_F(AnimationPreviewProcess, DrawsTheFigureWithTheCharactersPicture)
             int x, y;
             Rgb expected;
         } checks[] = {
-            {"body", 200, 140, c.body},
-            {"arm", 200, 220, c.arm},
-            {"head", 200, 310, c.head},
+            {"body", 220, 135, c.body},
+            {"arm", 220, 205, c.arm},
+            {"head", 220, 295, c.head},
             {"background", 40, 400, {250, 246, 238}},
         };
         for (const auto& k : checks) {
