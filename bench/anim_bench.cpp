@@ -118,7 +118,9 @@ void AnimationPlayers(benchmark::State& state)
         static_cast<void>(player->setPartTexture("part", texture));
         player->setContentSize({110, 180});
         player->setScale(0.85f);
-        player->setPosition(float(i % 12) * 90.0f, float(i / 12) * 120.0f);
+        const int column = i % 12;
+        const int row = i / 12;
+        player->setPosition(float(column) * 90.0f, float(row) * 120.0f);
         player->play("run/anime_1");
         player->update(float(i) * 0.01f);  // out of step with each other
         scene->addChild(player);

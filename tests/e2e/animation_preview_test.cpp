@@ -84,8 +84,8 @@ TEST_F(AnimationPreviewProcess, DrawsTheFigureWithTheCharactersPicture)
         ASSERT_NE(image, nullptr);
         ASSERT_EQ(image->w, 1136);
         auto at = [&](int x, int y) {
-            const auto* p =
-                static_cast<const uint8_t*>(image->pixels) + (640 - 1 - y) * image->pitch + x * 4;
+            const auto* p = static_cast<const uint8_t*>(image->pixels) +
+                            ptrdiff_t(640 - 1 - y) * image->pitch + ptrdiff_t(x) * 4;
             return Rgb{p[0], p[1], p[2]};
         };
         const struct {

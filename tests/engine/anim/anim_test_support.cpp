@@ -20,11 +20,11 @@ namespace {
 
 std::vector<uint8_t> samplePixels()
 {
-    std::vector<uint8_t> rgba(64 * 64 * 4);
+    std::vector<uint8_t> rgba(size_t{64} * 64 * 4);
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
             const Color4B c = x < 32 ? kBodyColor : y < 32 ? kHeadColor : kArmColor;
-            uint8_t* p = &rgba[size_t((y * 64 + x) * 4)];
+            uint8_t* p = &rgba[size_t(y * 64 + x) * 4];
             p[0] = c.r;
             p[1] = c.g;
             p[2] = c.b;
@@ -58,7 +58,7 @@ RefPtr<Texture> makeSampleTexture()
 RefPtr<Texture> makeSolidTexture(int width, int height, Color4B color)
 {
     std::vector<uint8_t> rgba;
-    rgba.reserve(size_t(width * height * 4));
+    rgba.reserve(size_t(width) * size_t(height) * 4);
     for (int i = 0; i < width * height; ++i) {
         rgba.insert(rgba.end(), {color.r, color.g, color.b, color.a});
     }
