@@ -14,6 +14,7 @@ std::span<const ContentGroup> contentGroups()
         {"puppets", makePuppets},
         {"small_girls", makeSmallGirls},
         {"cast_animations", makeCastAnimations},
+        {"stamina_gauge", makeStaminaGauge},
     };
     return groups;
 }

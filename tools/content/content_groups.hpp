@@ -27,6 +27,7 @@ void makeMusic(art::ContentWriter& out);           // the music loops
 void makePuppets(art::ContentWriter& out);         // the runners' part textures
 void makeSmallGirls(art::ContentWriter& out);      // girls/small_girls: walk and run frames
 void makeCastAnimations(art::ContentWriter& out);  // the runners' animation data sets
+void makeStaminaGauge(art::ContentWriter& out);    // chara/stamina_gauge: the runners' gauge
 
 // "characters/chara_%04d_part.png": where a runner's part texture is written.
 std::string partTextureName(int charaId);
