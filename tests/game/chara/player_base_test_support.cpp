@@ -45,8 +45,9 @@ void RunnerTest::SetUp()
     engine::Director* director = engine::Director::getInstance();
     director->setDesignResolutionSize(1136, 640);
     director->setFrameSize(1136, 640);
-    // The generated content, for the gauge's sheet.
-    engine::FileUtils::getInstance()->setSearchPaths({PLIMBO_CONTENT_DIR});
+    // The generated content as the game searches it: the gauge's sheet, the part textures.
+    engine::FileUtils::getInstance()->setSearchPaths(
+        {PLIMBO_CONTENT_DIR, std::string(PLIMBO_CONTENT_DIR) + "/characters"});
     std::string error;
     auto data = engine::AnimationParser::parse(kFixtureAnimations, &error, "fixture");
     ASSERT_TRUE(data) << error;
