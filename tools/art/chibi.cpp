@@ -660,8 +660,8 @@ void drawDress(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facin
 }
 
 // A pleated skirt in `bottom` from the waist down to `hem` (pixels below the hips), with its
-// pleat lines.
-void drawPleatedSkirt(Pen& pen, const ChibiLook& look, const ChibiBody& b, double hem)
+// pleat lines; gives its outline.
+PathFn drawPleatedSkirt(Pen& pen, const ChibiLook& look, const ChibiBody& b, double hem)
 {
     const double r = b.r;
     const double t = b.torso;
@@ -676,6 +676,7 @@ void drawPleatedSkirt(Pen& pen, const ChibiLook& look, const ChibiBody& b, doubl
         pen.line({{x * 0.8 * r, 0.0}, {x * (0.8 * r + 1.6 * flare), hem * 0.95}}, 0.03 * r,
                  palette::outline.withAlpha(0.45));
     }
+    return skirt;
 }
 
 // The blazer over a pleated skirt and bare legs.
@@ -690,10 +691,10 @@ void drawLongSkirt(Pen& pen, const ChibiLook& look, const ChibiBody& b, double f
 {
     drawSailorBlouse(pen, look, b, facing);
     const double hem = b.hipHeight * 0.86;
-    drawPleatedSkirt(pen, look, b, hem);
+    const PathFn skirt = drawPleatedSkirt(pen, look, b, hem);
     const double r = b.r;
-    pen.line({{-0.52 * r - 0.3 * hem, hem * 0.84}, {0.5 * r + 0.3 * hem, hem * 0.84}}, 0.05 * r,
-             palette::white.withAlpha(0.85));
+    pen.fillInside(skirt, shapes::rect(-2 * r, hem * 0.82, 4 * r, 0.05 * r),
+                   palette::white.withAlpha(0.85));
 }
 
 // A long evening dress: a fitted bodice on thin straps, a sash, a skirt flaring to the ankles.

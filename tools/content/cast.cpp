@@ -130,7 +130,7 @@ constexpr LookRecipe targetGirls[] = {
     {HairStyle::Ponytail, 0xb0443a, palette::skinTan, 0xc05a2a, Outfit::Sailor, 0xffffff, 0xf2546b,
      0xffd94f, 0x3e9ee6, Expression::Grin},
     // 3005 the girl boss: long black hair, ankle-long skirt.
-    {HairStyle::Long, 0x2a2438, palette::skinLight, 0xc03a4a, Outfit::LongSkirt, 0x2e2e4e, 0x2e2e4e,
+    {HairStyle::Long, 0x2a2438, palette::skinLight, 0xc03a4a, Outfit::LongSkirt, 0x3a4074, 0x3a4074,
      0xf2546b, 0x2a2438, Expression::Determined},
     // 3006 the new girl growing her skirt: copper bob.
     {HairStyle::Bob, 0xd0703a, palette::skinWarm, 0x8a4a2a, Outfit::LongSkirt, 0xffffff, 0x3a3a6a,
@@ -139,7 +139,7 @@ constexpr LookRecipe targetGirls[] = {
     {HairStyle::Spiky, 0xe0503a, palette::skinTan, 0x8a5a3a, Outfit::Blazer, 0xf6b73c, 0x4a5a8a,
      0xf2546b, 0xffffff, Expression::Grin},
     // 3008 the legendary leader: long purple hair, dark long skirt.
-    {HairStyle::Long, 0x6a3a8a, palette::skinLight, 0x9a3ab0, Outfit::LongSkirt, 0x4a2a5a, 0x4a2a5a,
+    {HairStyle::Long, 0x6a3a8a, palette::skinLight, 0x9a3ab0, Outfit::LongSkirt, 0x5a3a7a, 0x5a3a7a,
      0xf6b73c, 0x2a2438, Expression::Determined},
     // 3009 the vintage shop clerk: orange buns, mint dress.
     {HairStyle::Buns, 0xff9a5a, palette::skinLight, 0x3aa0a0, Outfit::Dress, 0x7fe3c4, 0x7fe3c4,
@@ -186,9 +186,9 @@ constexpr LookRecipe targetGirls[] = {
     // 3023 the karaoke diva: neon magenta twin tails, cyan dress.
     {HairStyle::TwinTails, 0xff4fc0, palette::skinLight, 0x3ab0e0, Outfit::Dress, 0x3ac0ff,
      0x3ac0ff, 0xffd94f, 0, Expression::Joy},
-    // 3024 the young club owner: long gold hair, black gown.
-    {HairStyle::Long, 0xf6b73c, palette::skinWarm, 0xb07a2a, Outfit::Gown, 0x2e2a4a, 0x2e2a4a,
-     0xf6b73c, 0xf6b73c, Expression::Smile},
+    // 3024 the young club owner: long gold hair, raspberry gown.
+    {HairStyle::Long, 0xf6b73c, palette::skinWarm, 0xb07a2a, Outfit::Gown, 0xc0407a, 0xc0407a,
+     0xf6d94f, 0xf6b73c, Expression::Smile},
     // 3025 the night gamer: purple bob, hoodie and trousers.
     {HairStyle::Bob, 0x8a6ad0, palette::skinLight, 0x3ad0a0, Outfit::Blazer, 0x7a6ad8, 0x3a3a5a,
      0x7fe3c4, 0x7fe3c4, Expression::Grin},
@@ -204,21 +204,21 @@ constexpr LookRecipe targetGirls[] = {
     // 3029 the show dancer: lilac ponytail, pink dress.
     {HairStyle::Ponytail, 0xc8a0ff, palette::skinWarm, 0xb060d0, Outfit::Dress, 0xff7eb9, 0xff7eb9,
      0xf6b73c, 0xf6b73c, Expression::Joy},
-    // 3030 the bartender: short black hair, dark waistcoat and trousers.
-    {HairStyle::Short, 0x2a2438, palette::skinLight, 0x6a4ab0, Outfit::Blazer, 0x3a3450, 0x2a2438,
-     0xf2546b, 0x2a2438, Expression::Smile},
+    // 3030 the bartender: dark blue hair tied back, plum waistcoat, dark trousers.
+    {HairStyle::Ponytail, 0x3a3a78, palette::skinLight, 0x6a4ab0, Outfit::Blazer, 0x7a4a9a,
+     0x3a3458, 0xf2546b, 0x2a2438, Expression::Smile},
     // 3031 the grand mama: flaming buns, emerald gown.
     {HairStyle::Buns, 0xff6a3a, palette::skinTan, 0x3a9a5a, Outfit::Gown, 0x3ac07a, 0x3ac07a,
      0xf6b73c, 0xf6b73c, Expression::Grin},
-    // 3032 the fortune teller: long deep purple hair, starry gown.
-    {HairStyle::Long, 0x4a2a6a, palette::skinLight, 0xb060d0, Outfit::Gown, 0x3a2a6a, 0x3a2a6a,
+    // 3032 the fortune teller: long deep purple hair, violet gown with a gold star.
+    {HairStyle::Long, 0x4a2a6a, palette::skinLight, 0xb060d0, Outfit::Gown, 0x7a5ac8, 0x7a5ac8,
      0xf6b73c, 0xb9a6ff, Expression::Smile},
 };
 
 // The player's two other boys, the rival and the other figures.
 constexpr LookRecipe kendoBoy = {
-    HairStyle::Short, 0x2a2438, palette::skinLight, 0x6a4a3a, Outfit::Blazer,
-    0x2e2e4e,         0x2e2e4e, 0xf6b73c,           0x4a3a3a, Expression::Determined};
+    HairStyle::Short, 0x3a3058, palette::skinLight, 0x6a4a3a, Outfit::Blazer,
+    0x3a4a8a,         0x343a66, 0xf6b73c,           0x4a3a3a, Expression::Determined};
 constexpr LookRecipe batBoy = {HairStyle::Spiky, 0xc8703a,        palette::skinTan, 0x3a7a5a,
                                Outfit::Blazer,   0xf4f4ff,        0x5a6a9a,         0x6cc8ff,
                                0x3e9ee6,         Expression::Grin};
@@ -247,10 +247,9 @@ ChibiLook smallGirlLook(int girlId)
         return splash[std::size_t(i)];
     }
     // The rest from lists whose lengths share no factor: style and hair colour repeat together
-    // only after 7 x 12 girls, so no two of the 48 share both.
-    static constexpr HairStyle styles[] = {
-        HairStyle::TwinTails, HairStyle::Ponytail, HairStyle::Bob,  HairStyle::Long,
-        HairStyle::Buns,      HairStyle::Short,    HairStyle::Spiky};
+    // only after 5 x 12 girls, so no two of the 48 share both.
+    static constexpr HairStyle styles[] = {HairStyle::TwinTails, HairStyle::Ponytail,
+                                           HairStyle::Bob, HairStyle::Long, HairStyle::Buns};
     static constexpr std::uint32_t hairs[] = {0xff8fc8, 0xffd36a, 0x8a5a44, 0x3a3358,
                                               0xff9a5a, 0xb9a2ff, 0x5a3a3a, 0x6fd8b8,
                                               0xe0503a, 0x6cc8ff, 0xfff0b0, 0x2a2438};
@@ -265,7 +264,7 @@ ChibiLook smallGirlLook(int girlId)
     static constexpr Rgb skins[] = {palette::skinLight, palette::skinWarm, palette::skinLight,
                                     palette::skinTan, palette::skinLight};
     ChibiLook look;
-    look.hair = styles[i % 7];
+    look.hair = styles[i % 5];
     look.hairColor = Rgb::hex(hairs[i % 12]);
     look.outfit = outfits[(i / 2) % 3];
     look.top = Rgb::hex(dresses[i % 11]);

@@ -208,8 +208,8 @@ PuppetStance standStance(const MotionStyle& style, double phase)
             p.frontElbow = 0.4 + 0.3 * std::sin(2 * a);
             break;
         case ArmStyle::Stick:
-            p.frontArm = 0.3;
-            p.frontElbow = 1.9;
+            p.frontArm = 0.7;
+            p.frontElbow = 0.6 + 0.05 * breath;
             break;
         default:
             break;
@@ -223,7 +223,7 @@ PuppetStance standStance(const MotionStyle& style, double phase)
     }
     ground(s);
     if (style.arms == ArmStyle::Stick) {
-        holdProp(s, -0.55);  // resting on the shoulder
+        holdProp(s, 0.95);  // held out ahead and up, on guard
     }
     return s;
 }
@@ -316,9 +316,9 @@ PuppetStance damageStance(const MotionStyle& style, double fling, double shift, 
     art::ChibiPose& p = s.body;
     p.lean = -0.36 * fling;
     p.headTurn = -0.18 * fling;
-    p.frontArm = 0.4 + 2.3 * fling;
+    p.frontArm = 0.4 + 2.0 * fling;
     p.frontElbow = 0.3 + 0.2 * (1 - fling);
-    p.backArm = -0.2 - 2.3 * fling;
+    p.backArm = -0.2 - 2.1 * fling;
     p.backElbow = -0.3;
     p.frontThigh = 0.15 + 0.4 * fling;
     p.frontKnee = 0.3;
