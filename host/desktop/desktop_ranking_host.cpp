@@ -1,8 +1,6 @@
 #include "host/desktop/desktop_ranking_host.hpp"
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <map>
 
 #include "engine/base/main_thread_queue.hpp"
+#include "engine/data/rapidjson_stack.hpp"
 #include "engine/platform/settings_store.hpp"
 #include "host/bridge/host_bridge.hpp"
 
@@ -153,8 +152,8 @@ std::string DesktopRankingHost::buildDocument(bool today) const
         rankings.PushBack(element, alloc);
     }
     doc.AddMember("rankings", rankings, alloc);
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    engine::JsonStringBuffer buffer;
+    engine::JsonWriter writer(buffer);
     doc.Accept(writer);
     return std::string(buffer.GetString(), buffer.GetSize());
 }

@@ -1,13 +1,12 @@
 #include "host/desktop/json_line.hpp"
 
 #include <fcntl.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 
+#include "engine/data/rapidjson_stack.hpp"
 #include "engine/platform/file_utils.hpp"
 
 namespace host {
@@ -92,8 +91,8 @@ JsonLine& JsonLine::add(const std::string& key, double number)
 
 std::string JsonLine::text() const
 {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    engine::JsonStringBuffer buffer;
+    engine::JsonWriter writer(buffer);
     writer.StartObject();
     for (const auto& m : m_members) {
         const std::string key = validUtf8(m.key);

@@ -123,7 +123,7 @@ TEST(JsonParser, RefusesMalformedTextsSayingWhere)
         {std::string("[\0]", 3), "column 2: a zero byte"},
         {std::string("\"a\0\"", 4), "column 3: a zero byte"},
         {"\"a\nb\"", "a control character"},
-        {"\"abc", "column 1: a text that never ends"},
+        {"\"abc", "column 5: a text that never ends"},
         {"\"ab\\", "a text that never ends"},
         {R"("\x")", "column 2: an unknown escape"},
         {R"("\u12")", "four hexadecimal digits"},
