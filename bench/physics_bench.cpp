@@ -70,15 +70,15 @@ void buildStage(Stage& stage)
     };
     // Ground pieces along the bottom, steps and blocks above them (categories of the game).
     for (int i = 0; i < 150; ++i) {
-        addBox(*stage.layer, {i * 60.0f, 0, 60, 60}, false, 2, 0x7A5, 0x7A5);
+        addBox(*stage.layer, {float(i) * 60.0f, 0, 60, 60}, false, 2, 0x7A5, 0x7A5);
     }
     for (int i = 150; i < kStaticBoxes; ++i) {
-        addBox(*stage.layer, {next(0, 8900) * 1.0f, next(2, 6) * 60.0f, 60, 60}, false, 128, 0x7A5,
-               0x7A5);
+        addBox(*stage.layer, {float(next(0, 8900)), float(next(2, 6)) * 60.0f, 60, 60}, false, 128,
+               0x7A5, 0x7A5);
     }
     for (int i = 0; i < kDynamicBodies; ++i) {
         engine::Node* walker = addBox(
-            *stage.layer, {next(0, 8900) * 1.0f, next(100, 600) * 1.0f, 40, 60}, true, 4, 3, 3);
+            *stage.layer, {float(next(0, 8900)), float(next(100, 600)), 40, 60}, true, 4, 3, 3);
         stage.walkers.push_back(engine::getPhysicsBody(*walker));
     }
     auto listener = engine::PhysicsContactListener::create();

@@ -65,6 +65,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "first_picture: %s ended without presenting a picture\n", argv[1]);
         return 1;
     }
-    std::printf("first_picture_ms=%.1f rss_kb=%ld peak_rss_kb=%ld\n", elapsedNs / 1e6, rss, peak);
+    std::printf("first_picture_ms=%.1f rss_kb=%ld peak_rss_kb=%ld\n", double(elapsedNs) / 1e6, rss,
+                peak);
     return 0;
 }

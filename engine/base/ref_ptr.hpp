@@ -29,9 +29,11 @@ public:
     {}
     ~RefPtr() { reset(); }
 
-    RefPtr& operator=(const RefPtr& other)
+    // Copy, then swap: assigning a pointer to itself keeps the object alive throughout (the
+    // self-assignment check does not recognise the idiom in a class template).
+    RefPtr& operator=(const RefPtr& other)  // NOLINT(bugprone-unhandled-self-assignment)
     {
-        RefPtr copy(other);  // copy, then swap: assigning a pointer to itself keeps the object
+        RefPtr copy(other);
         swap(copy);
         return *this;
     }

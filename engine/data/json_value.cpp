@@ -19,24 +19,28 @@ JsonValue::~JsonValue()
     if (size() == 0) {
         return;
     }
-    std::vector<JsonValue> pending;
-    auto takeChildren = [&pending](JsonValue& v) {
-        if (v.isArray()) {
-            Items& items = std::get<Items>(v.m_data);
-            std::move(items.begin(), items.end(), std::back_inserter(pending));
-            items.clear();
-        } else if (v.isObject()) {
-            for (JsonMember& m : std::get<Members>(v.m_data)) {
-                pending.push_back(std::move(m.value));
+    try {
+        std::vector<JsonValue> pending;
+        auto takeChildren = [&pending](JsonValue& v) {
+            if (Items* items = std::get_if<Items>(&v.m_data)) {
+                std::move(items->begin(), items->end(), std::back_inserter(pending));
+                items->clear();
+            } else if (Members* members = std::get_if<Members>(&v.m_data)) {
+                for (JsonMember& m : *members) {
+                    pending.push_back(std::move(m.value));
+                }
+                members->clear();
             }
-            std::get<Members>(v.m_data).clear();
+        };
+        takeChildren(*this);
+        while (!pending.empty()) {
+            JsonValue v = std::move(pending.back());
+            pending.pop_back();
+            takeChildren(v);
         }
-    };
-    takeChildren(*this);
-    while (!pending.empty()) {
-        JsonValue v = std::move(pending.back());
-        pending.pop_back();
-        takeChildren(v);
+    } catch (...) {
+        // No memory for the list: what is left goes with the members' own destructors,
+        // nested as deep as the tree, since a destructor must not throw.
     }
 }
 

@@ -182,6 +182,30 @@ bool bindKey(sqlite3_stmt* stmt, const std::string& key)
            SQLITE_OK;
 }
 
+// Why the file at `path` must be left alone: it is not a regular file, cannot be read, or
+// cannot even be looked at; nothing when it is readable or does not exist.
+std::optional<std::pair<SettingsProblem, std::string>> refusalOfExistingFile(
+    const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            return std::pair{SettingsProblem::Unreadable, "not a regular file; left as it is"};
+        }
+        const int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (probe < 0) {
+            return std::pair{
+                SettingsProblem::Unreadable,
+                std::string("cannot be read: ") + std::strerror(errno) + "; left as it is"};
+        }
+        ::close(probe);
+    } else if (errno != ENOENT) {
+        return std::pair{errno == ENOTDIR ? SettingsProblem::NoFolder : SettingsProblem::Unreadable,
+                         std::string("cannot look at the file: ") + std::strerror(errno)};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 SettingsDatabase::~SettingsDatabase()
@@ -250,22 +274,41 @@ SettingsDatabase::ProbeResult SettingsDatabase::tryOpen(const std::string& path,
         return failure(sqlite3_extended_errcode(m_db), "cannot set the journal");
     }
 
-    {
-        Statement check(m_db, "PRAGMA quick_check");
-        if (check.rc != SQLITE_OK) {
-            return failure(check.rc, "cannot check");
-        }
-        rc = sqlite3_step(check.stmt);
-        if (rc != SQLITE_ROW) {
-            return failure(sqlite3_extended_errcode(m_db), "cannot check");
-        }
-        if (columnText(check.stmt, 0) != "ok") {
-            const std::string verdict = columnText(check.stmt, 0);
-            closeHandle();
-            return {Probe::Damaged, SettingsProblem::None, "fails its integrity check: " + verdict};
-        }
+    if (ProbeResult checked = checkIntegrity(); checked.probe != Probe::Ok) {
+        return checked;
     }
+    if (ProbeResult read = readTable(readOnly, values); read.probe != Probe::Ok) {
+        return read;
+    }
+    if (readOnly) {
+        closeHandle();
+        return {fileReadOnly ? Probe::ReadOnly : Probe::Unavailable, SettingsProblem::ReadOnly,
+                "the file cannot be written"};
+    }
+    return probeWrite();
+}
 
+SettingsDatabase::ProbeResult SettingsDatabase::checkIntegrity()
+{
+    Statement check(m_db, "PRAGMA quick_check");
+    if (check.rc != SQLITE_OK) {
+        return failure(check.rc, "cannot check");
+    }
+    const int rc = sqlite3_step(check.stmt);
+    if (rc != SQLITE_ROW) {
+        return failure(sqlite3_extended_errcode(m_db), "cannot check");
+    }
+    if (columnText(check.stmt, 0) != "ok") {
+        const std::string verdict = columnText(check.stmt, 0);
+        closeHandle();
+        return {Probe::Damaged, SettingsProblem::None, "fails its integrity check: " + verdict};
+    }
+    return {};
+}
+
+SettingsDatabase::ProbeResult SettingsDatabase::readTable(bool readOnly, SettingsValues& values)
+{
+    int rc = SQLITE_OK;
     std::set<std::string> columns;
     {
         Statement info(m_db, "PRAGMA table_info(settings)");
@@ -306,12 +349,11 @@ SettingsDatabase::ProbeResult SettingsDatabase::tryOpen(const std::string& path,
             return failure(sqlite3_extended_errcode(m_db), "cannot read");
         }
     }
+    return {};
+}
 
-    if (readOnly) {
-        closeHandle();
-        return {fileReadOnly ? Probe::ReadOnly : Probe::Unavailable, SettingsProblem::ReadOnly,
-                "the file cannot be written"};
-    }
+SettingsDatabase::ProbeResult SettingsDatabase::probeWrite()
+{
     // A folder or a disk that refuses writes shows only when SQLite first writes a page, which
     // makes it create its journal beside the file. Write one now and roll it back, so that such
     // a file is known for what it is before the first save meets it.
@@ -386,21 +428,8 @@ SettingsDatabase::OpenResult SettingsDatabase::open(const std::string& path, Set
         std::filesystem::create_directories(dir, ec);
     }
 
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            return refuse(SettingsProblem::Unreadable, "not a regular file; left as it is");
-        }
-        const int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (probe < 0) {
-            return refuse(
-                SettingsProblem::Unreadable,
-                std::string("cannot be read: ") + std::strerror(errno) + "; left as it is");
-        }
-        ::close(probe);
-    } else if (errno != ENOENT) {
-        return refuse(errno == ENOTDIR ? SettingsProblem::NoFolder : SettingsProblem::Unreadable,
-                      std::string("cannot look at the file: ") + std::strerror(errno));
+    if (auto refusal = refusalOfExistingFile(path)) {
+        return refuse(refusal->first, refusal->second);
     }
 
     const LockOutcome locked = lock(path, lockWait);
@@ -418,7 +447,7 @@ SettingsDatabase::OpenResult SettingsDatabase::open(const std::string& path, Set
                                                    " ms for it)");
     }
 
-    ProbeResult probe = tryOpen(path, values, false, lockWait);
+    const ProbeResult probe = tryOpen(path, values, false, lockWait);
     if (probe.probe == Probe::Ok) {
         result.persistent = true;
         return result;
@@ -431,8 +460,20 @@ SettingsDatabase::OpenResult SettingsDatabase::open(const std::string& path, Set
         return refuse(probe.problem, probe.reason);
     }
 
-    // Damaged, or a read-only file in a folder that may be writable: keep the old file under
-    // another name and start a fresh one.
+    return startAfresh(path, values, lockWait, probe);
+}
+
+SettingsDatabase::OpenResult SettingsDatabase::startAfresh(const std::string& path,
+                                                           SettingsValues& values,
+                                                           std::chrono::milliseconds lockWait,
+                                                           const ProbeResult& probe)
+{
+    OpenResult result;
+    const auto refuse = [&](SettingsProblem problem, const std::string& reason) {
+        result.problem = problem;
+        result.reason = reason;
+        return result;
+    };
     SettingsValues carried;
     if (probe.probe == Probe::ReadOnly) {
         carried = values;
@@ -452,11 +493,11 @@ SettingsDatabase::OpenResult SettingsDatabase::open(const std::string& path, Set
         values = std::move(carried);
         return refuse(SettingsProblem::Locked, "cannot take the fresh file");
     }
-    probe = tryOpen(path, values, false, lockWait);
-    if (probe.probe != Probe::Ok) {
+    const ProbeResult fresh = tryOpen(path, values, false, lockWait);
+    if (fresh.probe != Probe::Ok) {
         unlock();
         values = std::move(carried);
-        return refuse(probe.problem, "the fresh file: " + probe.reason);
+        return refuse(fresh.problem, "the fresh file: " + fresh.reason);
     }
     if (!carried.empty()) {
         values = std::move(carried);

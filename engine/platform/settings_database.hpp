@@ -102,6 +102,14 @@ private:
     ProbeResult tryOpen(const std::string& path, SettingsValues& values, bool readOnly,
                         std::chrono::milliseconds wait);
     ProbeResult failure(int code, const std::string& what);
+    // The steps of tryOpen on the open handle; each is Ok or says why the file cannot serve.
+    ProbeResult checkIntegrity();
+    ProbeResult readTable(bool readOnly, SettingsValues& values);
+    ProbeResult probeWrite();
+    // After open found the file damaged, or read-only in a folder that may be writable: keeps
+    // the old file under another name and starts a fresh one, carrying a read-only file's values.
+    OpenResult startAfresh(const std::string& path, SettingsValues& values,
+                           std::chrono::milliseconds lockWait, const ProbeResult& probe);
     bool prepareStatements();
     bool begin();
     void closeHandle();

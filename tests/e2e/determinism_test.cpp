@@ -109,7 +109,8 @@ RunRecord runOnce(const std::string& name)
     SDL_FreeSurface(loaded);
     std::vector<uint32_t> seen;
     for (int y = 0; y < image->h; ++y) {
-        const auto* row = static_cast<const uint32_t*>(image->pixels) + y * (image->pitch / 4);
+        const auto* row =
+            static_cast<const uint32_t*>(image->pixels) + std::ptrdiff_t(y) * (image->pitch / 4);
         run.pictureHash = hashBytes(row, size_t(image->w) * 4, run.pictureHash);
         for (int x = 0; x < image->w; x += 8) {
             seen.push_back(row[x]);

@@ -16,6 +16,45 @@
 
 extern char** environ;
 
+namespace {
+
+// This process's environment with the options' changes.
+std::vector<std::string> childEnvironment(const PlimboOptions& options)
+{
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        if (options.unsetDisplay &&
+            (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0)) {
+            continue;
+        }
+        bool replaced = false;
+        for (const auto& [name, value] : options.environment) {
+            replaced = replaced || entry.rfind(name + "=", 0) == 0;
+        }
+        if (!replaced) {
+            envStrings.push_back(entry);
+        }
+    }
+    for (const auto& [name, value] : options.environment) {
+        envStrings.push_back(name + "=" + value);
+    }
+    return envStrings;
+}
+
+// The texts as the null-terminated array of pointers that exec takes; valid while they are.
+std::vector<char*> nullTerminated(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (auto& t : texts) {
+        pointers.push_back(t.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
 ProcessResult runPlimbo(const std::vector<std::string>& arguments, bool unsetDisplay)
 {
     PlimboOptions options;
@@ -31,39 +70,12 @@ ProcessResult runPlimbo(const std::vector<std::string>& arguments, const PlimboO
 RunningPlimbo::RunningPlimbo(const std::vector<std::string>& arguments,
                              const PlimboOptions& options)
 {
-    const bool unsetDisplay = options.unsetDisplay;
     const std::string binary = std::string(PLIMBO_BINARY_DIR) + "/game/plimbo";
     std::vector<std::string> args{binary};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry(*e);
-        if (unsetDisplay &&
-            (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0)) {
-            continue;
-        }
-        bool replaced = false;
-        for (const auto& [name, value] : options.environment) {
-            replaced = replaced || entry.rfind(name + "=", 0) == 0;
-        }
-        if (!replaced) {
-            envStrings.push_back(entry);
-        }
-    }
-    for (const auto& [name, value] : options.environment) {
-        envStrings.push_back(name + "=" + value);
-    }
-    std::vector<char*> envp;
-    for (auto& e : envStrings) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
+    std::vector<char*> argv = nullTerminated(args);
+    std::vector<std::string> envStrings = childEnvironment(options);
+    std::vector<char*> envp = nullTerminated(envStrings);
 
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {

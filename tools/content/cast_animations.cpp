@@ -14,14 +14,9 @@ MotionStyle style(ArmStyle arms)
     return s;
 }
 
-// Every runner data set the game names, with the texture slot its characters' part textures
-// go into and the picture the slot holds until then (a character who uses that data).
-std::vector<AnimationDataSet> dataSets()
+// The boys' data sets: the player's, the stick player's, the rival's and the others'.
+void addBoySets(std::vector<AnimationDataSet>& sets, const char* boySlot)
 {
-    std::vector<AnimationDataSet> sets;
-    const char* boySlot = "chara_0001_part";
-    const char* girlSlot = "chara_3000_part";
-
     sets.push_back({"chara_anime_normal_player", boySlot, "chara_0001_part.png", {}});
     sets.push_back(
         {"chara_anime_stick_player", boySlot, "chara_0100_part.png", style(ArmStyle::Stick)});
@@ -39,7 +34,11 @@ std::vector<AnimationDataSet> dataSets()
     other.armSwing = 0.8;
     other.stride = 0.65;
     sets.push_back({"chara_anime_normal_other", boySlot, "chara_1001_part.png", other});
+}
 
+// The girls' data sets: the target girls' shared run and the poses of particular girls.
+void addGirlSets(std::vector<AnimationDataSet>& sets, const char* girlSlot)
+{
     // Girls: a lighter, bouncier run.
     MotionStyle girl = style(ArmStyle::Girly);
     girl.lean = 0.12;
@@ -105,6 +104,15 @@ std::vector<AnimationDataSet> dataSets()
     big.elbow = 0.6;
     big.runSeconds = 20.0 / 30.0;
     sets.push_back({"girl_anime_pose_matuko", girlSlot, "chara_3031_part.png", big});
+}
+
+// Every runner data set the game names, with the texture slot its characters' part textures
+// go into and the picture the slot holds until then (a character who uses that data).
+std::vector<AnimationDataSet> dataSets()
+{
+    std::vector<AnimationDataSet> sets;
+    addBoySets(sets, "chara_0001_part");
+    addGirlSets(sets, "chara_3000_part");
     return sets;
 }
 

@@ -36,7 +36,7 @@ public:
     {
         for (int py = 0; py < m_h; ++py) {
             for (int px = 0; px < m_w; ++px) {
-                const float cx = px + 0.5f, cy = py + 0.5f;
+                const float cx = float(px) + 0.5f, cy = float(py) + 0.5f;
                 // Signed distance to the rounded box.
                 const float qx = std::abs(cx - (x + w / 2)) - (w / 2 - radius);
                 const float qy = std::abs(cy - (y + h / 2)) - (h / 2 - radius);
@@ -60,8 +60,9 @@ public:
     {
         for (int py = 0; py < m_h; ++py) {
             for (int px = 0; px < m_w; ++px) {
-                if (inside(px + 0.5f, py + 0.5f)) {
-                    blend(px, py, paint(px + 0.5f, py + 0.5f), 1.0f);
+                const float cx = float(px) + 0.5f, cy = float(py) + 0.5f;
+                if (inside(cx, cy)) {
+                    blend(px, py, paint(cx, cy), 1.0f);
                 }
             }
         }
@@ -73,15 +74,16 @@ private:
     void blend(int x, int y, Color4B c, float coverage)
     {
         uint8_t* p = &m_rgba[(size_t(y) * size_t(m_w) + size_t(x)) * 4];
-        const float a = coverage * c.a / 255.0f;
+        const float a = coverage * float(c.a) / 255.0f;
         const float keep = 1.0f - a;
-        const float outA = a + p[3] / 255.0f * keep;
+        const float outA = a + float(p[3]) / 255.0f * keep;
         if (outA <= 0) {
             return;
         }
         const uint8_t src[3] = {c.r, c.g, c.b};
         for (int i = 0; i < 3; ++i) {
-            p[i] = uint8_t(std::lround((src[i] * a + p[i] * (p[3] / 255.0f) * keep) / outA));
+            p[i] = uint8_t(std::lround(
+                (float(src[i]) * a + float(p[i]) * (float(p[3]) / 255.0f) * keep) / outA));
         }
         p[3] = uint8_t(std::lround(outA * 255.0f));
     }
@@ -93,7 +95,9 @@ private:
 Color4B mix(Color4B a, Color4B b, float t)
 {
     t = std::clamp(t, 0.0f, 1.0f);
-    auto m = [t](uint8_t x, uint8_t y) { return uint8_t(std::lround(x + (y - x) * t)); };
+    auto m = [t](uint8_t x, uint8_t y) {
+        return uint8_t(std::lround(float(x) + float(y - x) * t));
+    };
     return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
 }
 
@@ -154,7 +158,7 @@ void drawDigits()
                                 "acdfg",  "acdefg", "abc",   "abcdefg", "abcdfg"};
     Canvas c(10 * 28, 40);
     for (int d = 0; d < 10; ++d) {
-        const float x = d * 28.0f;
+        const float x = float(d) * 28.0f;
         for (const char* s = segments[d]; *s; ++s) {
             float sx = 0, sy = 0, w = 0, h = 0;
             switch (*s) {

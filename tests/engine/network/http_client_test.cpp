@@ -276,7 +276,7 @@ TEST_F(HttpClientTest, ABodyPastItsLimitFailsAsTooLarge)
         {"exactly the limit", server.url("/exact"), kLimit, true},
         {"one byte more", server.url("/one-more"), kLimit, false},
         {"a small packed body that unpacks past the limit", server.url("/packed"), kLimit, false},
-        {"the same under a limit it fits", server.url("/packed"), 256 * 1024, true},
+        {"the same under a limit it fits", server.url("/packed"), int64_t{256} * 1024, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -111,7 +111,8 @@ void PhysicsWorldFuzz::runSeed(uint32_t seed)
     addBox("floor", {0, 0}, {1200, 40}, false, layer.get());
     getPhysicsBody(*layer->getChildByName("floor"))->setContactTestBitmask(PhysicsBody::kAllBits);
     for (int i = 0; i < kNodes; ++i) {
-        RefPtr<Node> node(addBox("box", {i * 45.0f, 200.0f + i * 10.0f}, {30, 30}, true));
+        RefPtr<Node> node(
+            addBox("box", {float(i) * 45.0f, 200.0f + float(i) * 10.0f}, {30, 30}, true));
         getPhysicsBody(*node)->setContactTestBitmask(PhysicsBody::kAllBits);
         bodies.emplace_back(getPhysicsBody(*node));
         nodes.push_back(node);

@@ -171,13 +171,13 @@ uint64_t scriptedSceneHash(uint32_t seed)
     add({0, 0, 20, 800}, false);
     add({1180, 0, 20, 800}, false);
     for (int i = 0; i < 12; ++i) {
-        add({random.nextInt(40, 1100) * 1.0f, random.nextInt(20, 300) * 1.0f, 60, 16}, false);
+        add({float(random.nextInt(40, 1100)), float(random.nextInt(20, 300)), 60, 16}, false);
     }
     std::vector<Node*> boxes;
     for (int i = 0; i < 40; ++i) {
         const float side = static_cast<float>(random.nextInt(8, 30));
         boxes.push_back(add(
-            {random.nextInt(40, 1100) * 1.0f, random.nextInt(320, 780) * 1.0f, side, side}, true));
+            {float(random.nextInt(40, 1100)), float(random.nextInt(320, 780)), side, side}, true));
     }
 
     uint64_t hash = 1469598103934665603ull;  // FNV-1a

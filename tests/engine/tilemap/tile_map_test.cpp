@@ -168,7 +168,7 @@ TEST_F(TileMapTest, PlacesCellsFromTheBottomLeftCornerWithYUp)
     layerData.name = "object";
     layerData.width = 100;
     layerData.height = 20;
-    layerData.cells.assign(100 * 20, 0);
+    layerData.cells.assign(size_t{100} * 20, 0);
     data.layers.push_back(layerData);
     const RefPtr<TileMap> map = TileMap::createWithData(std::move(data));
     ASSERT_TRUE(map);

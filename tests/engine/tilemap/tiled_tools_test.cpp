@@ -89,8 +89,9 @@ std::optional<Pixels> loadPng(const std::string& path)
     }
     Pixels pixels{surface->w, surface->h, {}};
     for (int y = 0; y < surface->h; ++y) {
-        const auto* row = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch;
-        pixels.rgba.insert(pixels.rgba.end(), row, row + surface->w * 4);
+        const auto* row =
+            static_cast<const uint8_t*>(surface->pixels) + std::ptrdiff_t(y) * surface->pitch;
+        pixels.rgba.insert(pixels.rgba.end(), row, row + std::ptrdiff_t(surface->w) * 4);
     }
     SDL_FreeSurface(surface);
     return pixels;
