@@ -2,8 +2,8 @@
 # Sets up the machine if needed, builds everything and runs every test.
 #
 # The format check first, then two passes: the fuzz tests of the loaders, in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, then every test in the normal build (whose
-# summary ends the output).
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the normal build, clang-tidy over the
+# tree (scripts/check-tidy) and every test (whose summary ends the output).
 #
 # ./test.sh --sanitize runs the format check, then builds everything with the sanitizers and runs
 # every test there: a leak (LeakSanitizer is on), a memory error or undefined behaviour fails it.
@@ -41,5 +41,9 @@ cmake --build "$asan_build" -j "$jobs" --target test_game_data test_game_platfor
 echo "== every test"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs"
+
+echo "== clang-tidy"
+PLIMBO_JOBS=$jobs ./scripts/check-tidy "$build"
+
 cd "$build"
 ctest --output-on-failure -j "$jobs" --timeout 300
