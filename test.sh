@@ -7,13 +7,18 @@
 #
 # ./test.sh --sanitize runs the format check, then builds everything with the sanitizers and runs
 # every test there: a leak (LeakSanitizer is on), a memory error or undefined behaviour fails it.
+# ./test.sh --fuzz SECONDS [TARGET...] runs the libFuzzer targets instead (fuzz/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
+if [ "${1:-}" = "--fuzz" ]; then
+  shift
+  exec fuzz/run.sh "$@"
+fi
 sanitize=0
 for arg in "$@"; do
   case "$arg" in
     --sanitize) sanitize=1 ;;
-    *) echo "test.sh: unknown option $arg (known: --sanitize)" >&2; exit 2 ;;
+    *) echo "test.sh: unknown option $arg (known: --sanitize, --fuzz SECONDS)" >&2; exit 2 ;;
   esac
 done
 ./scripts/setup
@@ -35,7 +40,7 @@ fi
 
 echo "== fuzz tests under AddressSanitizer"
 cmake --build "$asan_build" -j "$jobs" --target test_game_data test_game_platform \
-  test_engine_physics test_engine_tilemap test_engine_anim
+  test_engine_physics test_engine_tilemap test_engine_anim test_fuzz
 (cd "$asan_build" && ctest --output-on-failure -j "$jobs" --timeout 300 -R Fuzz)
 
 echo "== every test"

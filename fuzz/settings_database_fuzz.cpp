@@ -1,0 +1,40 @@
+// A settings database damaged in any way: opening it never crashes, and the store then keeps
+// what the game writes, on disk or in memory.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/platform/settings_store.hpp"
+#include "fuzz/fuzz_target.hpp"
+
+namespace fs = std::filesystem;
+
+PLIMBO_FUZZ_TARGET(settings_database)
+{
+    static const fs::path dir =
+        fs::temp_directory_path() / ("plimbo-fuzz-store-" + std::to_string(getpid()));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir, ec);
+    const fs::path file = dir / "settings.sqlite";
+    if (FILE* out = std::fopen(file.c_str(), "wb")) {
+        std::fwrite(data, 1, size, out);
+        std::fclose(out);
+    }
+    engine::SettingsStore::resetInstanceForTests();
+    engine::SettingsStore::open(file.string());
+    engine::SettingsStore* store = engine::SettingsStore::getInstance();
+    // Whatever the file held, reads give a value and writes are kept.
+    store->getIntegerForKey("count", 3);
+    store->getStringForKey("name");
+    store->getDataForKey("blob");
+    store->getDoubleForKey("ratio", 0.5);
+    store->setIntegerForKey("count", 41);
+    store->setStringForKey("name", "ひなた");
+    PLIMBO_FUZZ_CHECK(store->getIntegerForKey("count") == 41);
+    PLIMBO_FUZZ_CHECK(store->getStringForKey("name") == "ひなた");
+    store->flush();
+    engine::SettingsStore::close();
+    engine::SettingsStore::resetInstanceForTests();
+    fs::remove_all(dir, ec);
+}
