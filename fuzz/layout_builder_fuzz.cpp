@@ -10,6 +10,7 @@
 #include "engine/layout/layout_parser.hpp"
 #include "engine/layout/timeline.hpp"
 #include "engine/platform/file_utils.hpp"
+#include "engine/render/label.hpp"
 #include "engine/scene/scene.hpp"
 #include "fuzz/fuzz_target.hpp"
 
@@ -23,6 +24,8 @@ engine::Scene* scene()
                                           ("plimbo-fuzz-layout-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         engine::FileUtils::getInstance()->setSearchPaths({dir.string()});
+        // The game's font, as its entry configures it (fonts-mplus).
+        engine::Label::setDefaultFontFile("/usr/share/fonts/opentype/mplus/Mplus2-Bold.otf");
         engine::RefPtr<engine::Scene> s = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(s);
         return s;

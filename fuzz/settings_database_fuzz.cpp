@@ -22,7 +22,9 @@ PLIMBO_FUZZ_TARGET(settings_database)
         std::fclose(out);
     }
     engine::SettingsStore::resetInstanceForTests();
-    engine::SettingsStore::open(file.string());
+    // A file that cannot back the store leaves it working from memory; either way it works.
+    const bool persistent = engine::SettingsStore::open(file.string());
+    PLIMBO_FUZZ_CHECK(persistent == engine::SettingsStore::isPersistent());
     engine::SettingsStore* store = engine::SettingsStore::getInstance();
     // Whatever the file held, reads give a value and writes are kept.
     store->getIntegerForKey("count", 3);

@@ -23,6 +23,9 @@ BlendMode blendOf(const LayoutNodeDescription& desc)
 RefPtr<Node> makeSprite(const LayoutNodeDescription& desc)
 {
     RefPtr<Sprite> sprite = Sprite::create();
+    if (!sprite) {
+        return nullptr;
+    }
     if (RefPtr<SpriteFrame> frame = loadPictureFrame(desc.picture.name, desc.picture.kind)) {
         sprite->setSpriteFrame(frame);
     }
@@ -36,6 +39,9 @@ RefPtr<Node> makeNineSlice(const LayoutNodeDescription& desc)
 {
     RefPtr<NineSliceSprite> nine =
         makeRef<NineSliceSprite>([](NineSliceSprite& s) { return s.init(); });
+    if (!nine) {
+        return nullptr;
+    }
     nine->setSpriteFrame(loadPictureFrame(desc.picture.name, desc.picture.kind));
     nine->setCapInsets(desc.capInsets);
     nine->setBlendMode(blendOf(desc));
@@ -45,6 +51,9 @@ RefPtr<Node> makeNineSlice(const LayoutNodeDescription& desc)
 RefPtr<Node> makeImageView(const LayoutNodeDescription& desc)
 {
     RefPtr<ImageView> image = ImageView::create();
+    if (!image) {
+        return nullptr;
+    }
     image->setNineSliceEnabled(desc.nineSlice.value_or(false));
     image->setCapInsets(desc.capInsets);
     image->loadTexture(desc.picture.name, desc.picture.kind);
@@ -54,6 +63,9 @@ RefPtr<Node> makeImageView(const LayoutNodeDescription& desc)
 RefPtr<Node> makeButton(const LayoutNodeDescription& desc)
 {
     RefPtr<Button> button = Button::create();
+    if (!button) {
+        return nullptr;
+    }
     button->setNineSliceEnabled(desc.nineSlice.value_or(false));
     button->setCapInsets(desc.capInsets);
     // Each picture may come from a file or a frame independently.
@@ -82,6 +94,9 @@ RefPtr<Node> makeButton(const LayoutNodeDescription& desc)
 RefPtr<Node> makeText(const LayoutNodeDescription& desc)
 {
     RefPtr<Text> text = Text::create();
+    if (!text) {
+        return nullptr;
+    }
     text->setFontName(desc.font);
     text->setFontSize(desc.fontSize.value_or(Text::kDefaultFontSize));
     text->setTextHorizontalAlignment(desc.hAlignment);
@@ -100,6 +115,9 @@ RefPtr<Node> makeText(const LayoutNodeDescription& desc)
 RefPtr<Node> makeTextAtlas(const LayoutNodeDescription& desc)
 {
     RefPtr<TextAtlasWidget> atlas = TextAtlasWidget::create();
+    if (!atlas) {
+        return nullptr;
+    }
     atlas->setProperty(desc.text.value_or(""), desc.charMap, desc.itemWidth, desc.itemHeight,
                        desc.startChar);
     return atlas;
@@ -108,6 +126,9 @@ RefPtr<Node> makeTextAtlas(const LayoutNodeDescription& desc)
 RefPtr<Node> makeLoadingBar(const LayoutNodeDescription& desc)
 {
     RefPtr<LoadingBar> bar = LoadingBar::create();
+    if (!bar) {
+        return nullptr;
+    }
     bar->loadTexture(desc.picture.name, desc.picture.kind);
     bar->setDirection(desc.barDirection);
     bar->setPercent(desc.percent);
@@ -133,6 +154,9 @@ RefPtr<Node> makeContainer(const LayoutNodeDescription& desc)
     switch (desc.type) {
         case LayoutNodeType::ScrollView: {
             RefPtr<ScrollView> view = ScrollView::create();
+            if (!view) {
+                return nullptr;
+            }
             setUpPanel(*view, desc);
             view->setDirection(desc.scrollDirection);
             view->setBounceEnabled(desc.bounce.value_or(view->isBounceEnabled()));
@@ -142,6 +166,9 @@ RefPtr<Node> makeContainer(const LayoutNodeDescription& desc)
         }
         case LayoutNodeType::PageView: {
             RefPtr<PageView> view = PageView::create();
+            if (!view) {
+                return nullptr;
+            }
             setUpPanel(*view, desc);
             if (desc.turnThreshold) {
                 view->setUsingCustomScrollThreshold(true);
@@ -151,6 +178,9 @@ RefPtr<Node> makeContainer(const LayoutNodeDescription& desc)
         }
         default: {
             RefPtr<Panel> panel = Panel::create();
+            if (!panel) {
+                return nullptr;
+            }
             setUpPanel(*panel, desc);
             return panel;
         }

@@ -19,7 +19,8 @@ namespace engine {
 //
 // Failures: a missing or malformed file gives a null result (logged with the reason); nothing
 // throws. A picture, font or sprite frame that cannot be found does not fail the load: that
-// node is still made and draws nothing.
+// node is still made and draws nothing. Only a text when no font at all can be opened (not even
+// the default, Label::setDefaultFontFile) fails the tree.
 //
 // Each file is read and checked once and kept (by full path); building a tree or a timeline
 // from it again costs no parsing. Main thread only.

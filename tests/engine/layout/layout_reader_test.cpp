@@ -5,6 +5,7 @@
 #include "engine/layout/layout_parser.hpp"
 #include "engine/layout/node_search.hpp"
 #include "engine/platform/file_utils.hpp"
+#include "engine/render/label.hpp"
 #include "engine/render/nine_slice_sprite.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
@@ -348,6 +349,20 @@ TEST_F(LayoutReaderTest, RejectsMalformedFilesSayingWhere)
         EXPECT_NE(error.find(c.error), std::string::npos)
             << c.what << ": \"" << error << "\" lacks \"" << c.error << "\"";
     }
+}
+
+// With no font to open at all, a text cannot be made: the tree fails as a whole, and nothing
+// is left half made.
+TEST_F(LayoutReaderTest, ATextWithNoFontAtAllFailsTheTree)
+{
+    const std::string defaultFont = Label::getDefaultFontFile();
+    Label::setDefaultFontFile("");
+    for (const char* json : {R"({"root": {"type": "Node", "children": [{"type": "Text"}]}})",
+                             R"({"root": {"type": "Text", "font": "gone.ttf"}})"}) {
+        EXPECT_FALSE(LayoutReader::createNodeFromString(json)) << json;
+    }
+    Label::setDefaultFontFile(defaultFont);
+    EXPECT_TRUE(LayoutReader::createNodeFromString(R"({"root": {"type": "Text"}})"));
 }
 
 TEST_F(LayoutReaderTest, NamesTheFileInItsMessages)
