@@ -35,7 +35,8 @@ PLIMBO_FUZZ_TARGET(settings_database)
     store->setStringForKey("name", "ひなた");
     PLIMBO_FUZZ_CHECK(store->getIntegerForKey("count") == 41);
     PLIMBO_FUZZ_CHECK(store->getStringForKey("name") == "ひなた");
-    store->flush();
+    // A commit may fail on a file damaged past what opening saw; it is reported, not promised.
+    [[maybe_unused]] const bool committed = store->flush();
     engine::SettingsStore::close();
     engine::SettingsStore::resetInstanceForTests();
     fs::remove_all(dir, ec);
