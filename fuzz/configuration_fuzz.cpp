@@ -1,5 +1,6 @@
 // The configuration and its ad lists, as the splash reads one: both parsers agree on what is
 // a JSON object; a refused text changes nothing; prices are never negative.
+#include "engine/base/service_registry.hpp"
 #include "fuzz/fuzz_target.hpp"
 #include "game/ads/ad_manager.hpp"
 #include "game/data/app_info.hpp"
@@ -20,8 +21,7 @@ void checkAds(const std::vector<AdInfo>& list, int total)
 
 PLIMBO_FUZZ_TARGET(configuration)
 {
-    AppInfo::resetInstanceForTests();
-    AdManager::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<AppInfo, AdManager>();
     AppInfo* info = AppInfo::getInstance();
     AdManager* ads = AdManager::getInstance();
     const std::string text = plimbo_fuzz::text(data, size);

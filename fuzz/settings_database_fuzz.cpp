@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/base/service_registry.hpp"
 #include "engine/platform/settings_store.hpp"
 #include "fuzz/fuzz_target.hpp"
 
@@ -21,7 +22,7 @@ PLIMBO_FUZZ_TARGET(settings_database)
         std::fwrite(data, 1, size, out);
         std::fclose(out);
     }
-    engine::SettingsStore::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<engine::SettingsStore>();
     // A file that cannot back the store leaves it working from memory; either way it works.
     const bool persistent = engine::SettingsStore::open(file.string());
     PLIMBO_FUZZ_CHECK(persistent == engine::SettingsStore::isPersistent());
@@ -38,6 +39,6 @@ PLIMBO_FUZZ_TARGET(settings_database)
     // A commit may fail on a file damaged past what opening saw; it is reported, not promised.
     [[maybe_unused]] const bool committed = store->flush();
     engine::SettingsStore::close();
-    engine::SettingsStore::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<engine::SettingsStore>();
     fs::remove_all(dir, ec);
 }

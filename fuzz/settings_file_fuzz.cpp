@@ -1,11 +1,12 @@
 // The settings file: a text that is no JSON object changes nothing; one that is keeps every
 // member of a text, boolean or number and nothing else.
+#include "engine/base/service_registry.hpp"
 #include "fuzz/fuzz_target.hpp"
 #include "game/platform/app_settings.hpp"
 
 PLIMBO_FUZZ_TARGET(settings_file)
 {
-    AppSettings::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<AppSettings>();
     AppSettings& settings = AppSettings::getInstance();
     settings.setString("kept", "before");
     std::string error;
@@ -19,5 +20,5 @@ PLIMBO_FUZZ_TARGET(settings_file)
     const bool text = settings.getString("config_url", "\x01") != "\x01";
     const bool flag = settings.getBool("config_url", true) == settings.getBool("config_url", false);
     PLIMBO_FUZZ_CHECK(!(text && flag));
-    AppSettings::resetInstanceForTests();
+    engine::ServiceRegistry::resetForTests<AppSettings>();
 }
