@@ -84,6 +84,28 @@ TEST_F(CastRunnerTest, EveryCharacterHasItsDataSlotAndAnimations)
     }
 }
 
+// The stage select's runner takes each stage's boy in the boys' slot.
+TEST_F(CastRunnerTest, ChangeTextureSwapsTheBoysSlot)
+{
+    auto runner = PlayerBase::createPlayer(1, 1, false);
+    ASSERT_TRUE(runner);
+    runner->changeTexture(100);
+    EXPECT_EQ(runner->getCharaId(), 100);
+    const engine::AnimationData* data = runner->getPlayerSprite()->getData();
+    ASSERT_NE(data, nullptr);
+    engine::Texture* other =
+        engine::TextureCache::getInstance()->getTextureForKey("chara_0100_part.png");
+    ASSERT_NE(other, nullptr);
+    int swapped = 0;
+    for (const engine::AnimationPart& part : data->getParts()) {
+        if (part.texture == data->findTexture("chara_0001_part")) {
+            EXPECT_EQ(runner->getPlayerSprite()->getPartTexture(part.name), other) << part.name;
+            ++swapped;
+        }
+    }
+    EXPECT_GT(swapped, 0);
+}
+
 class CastScreenshot : public CastRunnerTest {
 protected:
     void SetUp() override
