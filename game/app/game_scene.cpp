@@ -14,6 +14,7 @@
 #include "game/app/end_ad_dialog.hpp"
 #include "game/data/app_info.hpp"
 #include "game/platform/analytics.hpp"
+#include "game/run/game_manager.hpp"
 
 namespace {
 
@@ -73,7 +74,7 @@ bool GameScene::init()
     dispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     registerSceneEvents();
 
-    // The run state is reset here (GameManager::init) once the run state exists.
+    GameManager::getInstance()->init();
 
     if (auto curtain = CurtainLayer::create()) {
         addChild(curtain, kCurtainZ);

@@ -16,6 +16,7 @@
 #include "game/app/end_ad_dialog.hpp"
 #include "game/data/app_info.hpp"
 #include "game/platform/analytics.hpp"
+#include "game/run/game_manager.hpp"
 
 namespace {
 
@@ -91,6 +92,21 @@ TEST_F(GameSceneTest, StartsWithTheCurtainOpenOverAnEmptyScreen)
     EXPECT_EQ((*analyticsCalls)[0].args[0].asString(), "GameScene");
     EXPECT_EQ(countCalls("preLoadEndAd"), 1);
     EXPECT_EQ(countCalls("dispAppEndDialogAdRectangl"), 0);
+}
+
+TEST_F(GameSceneTest, CreationResetsTheRunStateButKeepsTheStage)
+{
+    GameManager* run = GameManager::getInstance();
+    run->setStageId(2);
+    run->setStageSubId(3);
+    run->takeTime(12);
+    run->setStatus(GameManager::Status::Clear);
+    auto another = GameScene::create();
+    ASSERT_TRUE(another);
+    EXPECT_EQ(run->getTime(), 30.0f);
+    EXPECT_EQ(run->getStatus(), GameManager::Status::Prepare);
+    EXPECT_EQ(run->getStageId(), 2);
+    EXPECT_EQ(run->getStageSubId(), 3);
 }
 
 TEST_F(GameSceneTest, OnlyTheReleasedBackKeyAsksForTheClosingDialog)
