@@ -46,7 +46,7 @@ T sampleKeys(const std::vector<AnimationKey<T>>& keys, double frame, T fallback)
 
 }  // namespace
 
-PartPose Animation::sample(size_t part, double frame, const PartPose& setup) const
+PartPose RigAnimation::sample(size_t part, double frame, const PartPose& setup) const
 {
     if (part >= tracks.size()) {
         return setup;
@@ -62,7 +62,7 @@ PartPose Animation::sample(size_t part, double frame, const PartPose& setup) con
 }
 
 AnimationData::AnimationData(std::vector<AnimationTexture> textures,
-                             std::vector<AnimationPart> parts, std::vector<Animation> animations)
+                             std::vector<AnimationPart> parts, std::vector<RigAnimation> animations)
     : m_textures(std::move(textures)),
       m_parts(std::move(parts)),
       m_animations(std::move(animations))
@@ -92,7 +92,7 @@ AnimationData::AnimationData(std::vector<AnimationTexture> textures,
                      [&](int a, int b) { return m_parts[size_t(a)].z < m_parts[size_t(b)].z; });
 }
 
-const Animation* AnimationData::findAnimation(std::string_view name) const
+const RigAnimation* AnimationData::findAnimation(std::string_view name) const
 {
     const auto it = m_animationIndex.find(std::string(name));
     return it == m_animationIndex.end() ? nullptr : &m_animations[it->second];

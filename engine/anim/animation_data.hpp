@@ -69,7 +69,7 @@ struct PartTrack {
 
 // One animation ("run/anime_1"): its length in frames, its frame rate, and a track per part
 // (indexed like the parts; parts it does not move have empty tracks).
-struct Animation {
+struct RigAnimation {
     std::string name;
     double fps = 30.0;
     int frames = 1;
@@ -88,18 +88,18 @@ public:
     // The parts, the texture slots and the animations must already be consistent (parents and
     // textures in range, no cycle, a track per part in each animation); the parser checks this.
     AnimationData(std::vector<AnimationTexture> textures, std::vector<AnimationPart> parts,
-                  std::vector<Animation> animations);
+                  std::vector<RigAnimation> animations);
 
     const std::vector<AnimationTexture>& getTextures() const { return m_textures; }
     const std::vector<AnimationPart>& getParts() const { return m_parts; }
-    const std::vector<Animation>& getAnimations() const { return m_animations; }
+    const std::vector<RigAnimation>& getAnimations() const { return m_animations; }
     // Part indices with every parent before its children (the order to compose transforms).
     const std::vector<int>& getEvaluationOrder() const { return m_evaluationOrder; }
     // Part indices by ascending z, equal z in the order of the parts (the order to draw).
     const std::vector<int>& getDrawOrder() const { return m_drawOrder; }
 
     // Null when there is none of that name.
-    const Animation* findAnimation(std::string_view name) const;
+    const RigAnimation* findAnimation(std::string_view name) const;
     // −1 when there is none of that name.
     int findPart(std::string_view name) const;
     int findTexture(std::string_view name) const;
@@ -107,7 +107,7 @@ public:
 private:
     std::vector<AnimationTexture> m_textures;
     std::vector<AnimationPart> m_parts;
-    std::vector<Animation> m_animations;
+    std::vector<RigAnimation> m_animations;
     std::vector<int> m_evaluationOrder;
     std::vector<int> m_drawOrder;
     std::unordered_map<std::string, size_t> m_animationIndex;

@@ -305,15 +305,15 @@ bool readTrack(Reader& reader, const DataField& field, PartTrack& track)
 
 // ---- animations
 
-const DataFieldRule<Animation, Reader> kAnimationFields[] = {
-    {"fps", [](Reader& r, const DataField& f, Animation& a) { return r.readFps(f, a.fps); }},
+const DataFieldRule<RigAnimation, Reader> kAnimationFields[] = {
+    {"fps", [](Reader& r, const DataField& f, RigAnimation& a) { return r.readFps(f, a.fps); }},
     {"frames",
-     [](Reader& r, const DataField& f, Animation& a) {
+     [](Reader& r, const DataField& f, RigAnimation& a) {
          return r.readInteger(f, a.frames, 1, AnimationParser::kMaxFrames);
      },
      true},
     {"parts",
-     [](Reader& r, const DataField& f, Animation& a) {
+     [](Reader& r, const DataField& f, RigAnimation& a) {
          if (!f.exists()) {
              return true;
          }
@@ -338,7 +338,7 @@ const DataFieldRule<Animation, Reader> kAnimationFields[] = {
 };
 
 bool readAnimations(Reader& reader, const DataField& field, double fileFps,
-                    std::vector<Animation>& out)
+                    std::vector<RigAnimation>& out)
 {
     if (!reader.expectObject(field) ||
         !reader.checkFields(field, [](std::string_view) { return true; })) {
@@ -351,7 +351,7 @@ bool readAnimations(Reader& reader, const DataField& field, double fileFps,
         if (member.name.empty()) {
             return reader.fail(member.field, "an animation needs a name");
         }
-        Animation animation;
+        RigAnimation animation;
         animation.name = std::string(member.name);
         animation.fps = fileFps;
         animation.tracks.resize(reader.partNames.size());
@@ -373,7 +373,7 @@ RefPtr<AnimationData> AnimationParser::parse(std::string_view text, std::string*
     options.comments = true;
     options.maxDepth = 16;  // the format nests 6 deep; a deeper text is no animation file
     std::vector<AnimationPart> parts;
-    std::vector<Animation> animations;
+    std::vector<RigAnimation> animations;
     double fps = 30.0;
     int version = 1;
     const bool ok =

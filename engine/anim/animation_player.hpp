@@ -99,7 +99,7 @@ private:
     RefPtr<AnimationData> m_data;
     std::vector<RefPtr<Texture>> m_slotTextures;  // per texture slot of m_data
     std::vector<RefPtr<Texture>> m_partTextures;  // per part; null: the slot's
-    const Animation* m_animation = nullptr;       // in m_data; null: setup pose (or nothing)
+    const RigAnimation* m_animation = nullptr;    // in m_data; null: setup pose (or nothing)
     bool m_showNothing = false;                   // a name the data lacks was played
     std::string m_playName;
     int m_loops = 0;  // requested; 0 forever

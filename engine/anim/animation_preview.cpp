@@ -86,14 +86,14 @@ RefPtr<Scene> AnimationPreview::createScene(const AnimationPreviewOptions& optio
     const std::string animation = chooseAnimation(*data, options.animation);
     if (animation.empty()) {
         std::string names;
-        for (const Animation& a : data->getAnimations()) {
+        for (const RigAnimation& a : data->getAnimations()) {
             names += (names.empty() ? "" : ", ") + a.name;
         }
         return refuse(options.dataName + " has no animation " +
                       (options.animation.empty() ? "at all" : options.animation) +
                       (names.empty() ? "" : " (it has " + names + ")"));
     }
-    const Animation& played = *data->findAnimation(animation);
+    const RigAnimation& played = *data->findAnimation(animation);
 
     RefPtr<Scene> scene = Scene::create();
     RefPtr<LayerColor> background = LayerColor::create(kBackground, kWidth, kHeight);

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <utility>
 
-// The actions one by one: engine/action/animation.hpp (frame animations) and the character
-// animation data both name a type Animation.
 #include "engine/action/appearance_actions.hpp"
 #include "engine/action/composite_actions.hpp"
 #include "engine/action/instant_actions.hpp"

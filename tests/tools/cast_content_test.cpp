@@ -90,7 +90,7 @@ struct Placement {
     double x = 0, y = 0, angle = 0, sx = 1, sy = 1;
 };
 
-Placement place(const engine::AnimationData& data, const engine::Animation& anim, int part,
+Placement place(const engine::AnimationData& data, const engine::RigAnimation& anim, int part,
                 double frame)
 {
     const engine::AnimationPart& p = data.getParts()[std::size_t(part)];
@@ -156,7 +156,7 @@ TEST(CastContent, AnimationDataSetsReadAndHoldEveryAnimation)
             }
         }
         for (const char* name : animations) {
-            const engine::Animation* anim = data->findAnimation(name);
+            const engine::RigAnimation* anim = data->findAnimation(name);
             ASSERT_NE(anim, nullptr) << file << " lacks " << name;
             EXPECT_GT(anim->frames, 1) << file << ": " << name;
         }
@@ -178,8 +178,8 @@ TEST(CastContent, AnimationsMoveLikeTheirNames)
         const int shoe = data->findPart("shoe_back");
         ASSERT_TRUE(thigh >= 0 && torso >= 0 && hips >= 0 && shoe >= 0) << file;
 
-        const engine::Animation& run = *data->findAnimation("run/anime_1");
-        const engine::Animation& dash = *data->findAnimation("dash/anime_1");
+        const engine::RigAnimation& run = *data->findAnimation("run/anime_1");
+        const engine::RigAnimation& dash = *data->findAnimation("dash/anime_1");
         double minSwing = 1e9, maxSwing = -1e9, minHip = 1e9, maxHip = -1e9, lowestSole = 1e9;
         double runLean = 0, dashLean = 0;
         for (int f = 0; f < run.frames; ++f) {
@@ -200,18 +200,18 @@ TEST(CastContent, AnimationsMoveLikeTheirNames)
         EXPECT_GT(runLean, 0.0) << file << ": the run leans back";
         EXPECT_GT(dashLean, runLean + 5.0) << file << ": the dash leans no further";
         EXPECT_LT(dash.getDuration(), run.getDuration()) << file;
-        for (const engine::Animation* loop : {&run, &dash}) {
+        for (const engine::RigAnimation* loop : {&run, &dash}) {
             EXPECT_NEAR(place(*data, *loop, thigh, 0).angle,
                         place(*data, *loop, thigh, loop->frames).angle, 0.01)
                 << file << ": " << loop->name << " does not close its loop";
         }
 
-        const engine::Animation& stand = *data->findAnimation("stand/anime_1");
+        const engine::RigAnimation& stand = *data->findAnimation("stand/anime_1");
         EXPECT_NEAR(place(*data, stand, shoe, 0).y, 6.0, 3.0) << file << " stands off the ground";
         EXPECT_NEAR(place(*data, stand, hips, 0).x, 55.0, 1.0) << file << " stands off centre";
 
         const auto shows = [&](const char* animation, const char* face, double frame) {
-            const engine::Animation& anim = *data->findAnimation(animation);
+            const engine::RigAnimation& anim = *data->findAnimation(animation);
             const int part = data->findPart(face);
             return anim.sample(std::size_t(part), frame, data->getParts()[std::size_t(part)].setup)
                 .visible;
@@ -221,7 +221,7 @@ TEST(CastContent, AnimationsMoveLikeTheirNames)
         EXPECT_TRUE(shows("damage/anime_1", "head_hurt", 4)) << file;
         EXPECT_FALSE(shows("run/anime_1", "head_hurt", 4)) << file;
         // A hit flings the near arm up over the shoulder: turned more than 90 degrees forward.
-        const engine::Animation& damage = *data->findAnimation("damage/anime_1");
+        const engine::RigAnimation& damage = *data->findAnimation("damage/anime_1");
         EXPECT_LT(place(*data, damage, data->findPart("arm_front_upper"), 6).angle, -90.0) << file;
     }
 }

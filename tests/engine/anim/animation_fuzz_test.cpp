@@ -121,7 +121,7 @@ void checkAccepted(const RefPtr<AnimationData>& data, Renderer& renderer)
     ASSERT_TRUE(player);
     player->setData(data);
     Quad quad;
-    for (const Animation& animation : data->getAnimations()) {
+    for (const RigAnimation& animation : data->getAnimations()) {
         ASSERT_EQ(animation.tracks.size(), parts.size());
         ASSERT_TRUE(player->play(animation.name, 2));
         for (const float dt : {0.25f, 1e-30f, 3e38f, 0.0f, -1.0f}) {

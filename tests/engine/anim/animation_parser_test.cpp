@@ -43,11 +43,11 @@ TEST(AnimationParser, ReadsTheSampleRig)
     }
     EXPECT_EQ(drawn, (std::vector<std::string>{"root", "shoulder", "body", "head", "arm"}));
 
-    const Animation* dash = data->findAnimation("dash/anime_1");
+    const RigAnimation* dash = data->findAnimation("dash/anime_1");
     ASSERT_TRUE(dash);
     EXPECT_DOUBLE_EQ(dash->fps, 60.0);
     EXPECT_DOUBLE_EQ(dash->getDuration(), 0.5);
-    const Animation* run = data->findAnimation("run/anime_1");
+    const RigAnimation* run = data->findAnimation("run/anime_1");
     ASSERT_TRUE(run);
     EXPECT_DOUBLE_EQ(run->fps, 30.0);  // the file's
     EXPECT_EQ(data->findAnimation("run"), nullptr);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "anim_test_support.hpp"
+// Runners play rigs and run actions in one file: the two modules' names must not collide.
+#include "engine/action/actions.hpp"
 #include "engine/anim/animation_data_cache.hpp"
 #include "engine/core/director.hpp"
 #include "engine/render/renderer.hpp"
@@ -48,7 +50,7 @@ protected:
 // the part's setup pose.
 TEST_F(AnimationPlayerTest, InterpolatesLinearAndSteppedKeys)
 {
-    const Animation* run = m_player->getData()->findAnimation("run/anime_1");
+    const RigAnimation* run = m_player->getData()->findAnimation("run/anime_1");
     ASSERT_TRUE(run);
     const AnimationData& data = *m_player->getData();
     auto at = [&](const char* part, double frame) {
