@@ -1,6 +1,7 @@
 #include "plimbo_process_support.hpp"
 
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -195,8 +196,13 @@ ProcessResult RunningPlimbo::finish(std::chrono::milliseconds bound)
 
 std::string makeTempDir(const std::string& name)
 {
-    const std::filesystem::path dir =
+    // CTest runs each test of a fixture as its own process, side by side: the test's own name
+    // keeps one from removing the folder another is using.
+    std::filesystem::path dir =
         std::filesystem::path(PLIMBO_BINARY_DIR) / "test-output" / "e2e" / name;
+    if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
+        dir /= std::string(test->test_suite_name()) + "." + test->name();
+    }
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
