@@ -62,6 +62,8 @@ public:
     TileLayer() = default;
 
 private:
+    // Named here so that the init below overloads the node's own instead of hiding it.
+    using Node::init;
     [[nodiscard]] bool init(TileLayerData data, std::shared_ptr<TilePictures> pictures,
                             Size mapTileSize);
     // Index of a cell in m_data.cells, or -1 outside.

@@ -53,6 +53,8 @@ public:
     TileMap() = default;
 
 private:
+    // Named here so that the init below overloads the node's own instead of hiding it.
+    using Node::init;
     [[nodiscard]] bool init(TileMapData data);
 
     int m_width = 0;
