@@ -3,9 +3,12 @@
 # changed. Relinking an unchanged generator (an engine library it links was rebuilt) gives the
 # same bytes, so the build no longer rewrites megabytes of identical content for it.
 #
-#   cmake -DGENERATOR=path -DOUT_DIR=dir -DSTAMP=file -DINPUTS=a;b -P run_contentgen.cmake
+#   cmake -DGENERATOR=path -DOUT_DIR=dir -DSTAMP=file -DINPUTS=a;b [-DARGS=x;y]
+#         [-DMANIFEST=.name-files] -P run_contentgen.cmake
 #
-# STAMP records what the last successful run was made from; it is written only after success.
+# The generator is run as `GENERATOR OUT_DIR ARGS...` and lists what it wrote in
+# OUT_DIR/MANIFEST (.contentgen-files by default). STAMP records what the last successful run
+# was made from; it is written only after success.
 foreach(var GENERATOR OUT_DIR STAMP)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_contentgen.cmake needs -D${var}=...")
@@ -14,12 +17,18 @@ endforeach()
 
 file(SHA256 "${GENERATOR}" generator_hash)
 set(key "generator ${generator_hash}\n")
+if(DEFINED ARGS)
+  string(APPEND key "arguments ${ARGS}\n")
+endif()
 foreach(input IN LISTS INPUTS)
   file(SHA256 "${input}" input_hash)
   string(APPEND key "${input} ${input_hash}\n")
 endforeach()
 
-set(manifest "${OUT_DIR}/.contentgen-files")
+if(NOT DEFINED MANIFEST)
+  set(MANIFEST .contentgen-files)
+endif()
+set(manifest "${OUT_DIR}/${MANIFEST}")
 set(up_to_date FALSE)
 if(EXISTS "${STAMP}" AND EXISTS "${manifest}")
   file(READ "${STAMP}" previous_key)
@@ -41,10 +50,11 @@ if(up_to_date)
   return()
 endif()
 
-message(STATUS "Generating pictures, sheets, sounds and fonts into ${OUT_DIR}")
-execute_process(COMMAND "${GENERATOR}" "${OUT_DIR}" RESULT_VARIABLE status)
+get_filename_component(generator_name "${GENERATOR}" NAME)
+message(STATUS "Running ${generator_name} into ${OUT_DIR}")
+execute_process(COMMAND "${GENERATOR}" "${OUT_DIR}" ${ARGS} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   file(REMOVE "${STAMP}")
-  message(FATAL_ERROR "contentgen failed (${status})")
+  message(FATAL_ERROR "${generator_name} failed (${status})")
 endif()
 file(WRITE "${STAMP}" "${key}")

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +60,21 @@ protected:
     }
 
     static fs::path root() { return PLIMBO_CONTENT_DIR; }
+
+    // A frame of the sheet at least min and, when given, at most max pixels in each direction.
+    static void expectFrame(const std::string& plist, const std::string& name, int minWidth,
+                            int minHeight, int maxWidth = 4096, int maxHeight = 4096)
+    {
+        std::string error;
+        const auto sheet = art::SheetFile::read(root() / plist, &error);
+        ASSERT_TRUE(sheet.has_value()) << plist << ": " << error;
+        const art::SheetFrame* frame = sheet->find(name);
+        ASSERT_NE(frame, nullptr) << name << " in " << plist;
+        EXPECT_GE(frame->sourceWidth, minWidth) << name;
+        EXPECT_GE(frame->sourceHeight, minHeight) << name;
+        EXPECT_LE(frame->sourceWidth, maxWidth) << name;
+        EXPECT_LE(frame->sourceHeight, maxHeight) << name;
+    }
 
     static std::vector<fs::path> plists()
     {
@@ -110,13 +128,114 @@ TEST_F(GeneratedContent, SheetFramesTheGameAsksForExist)
         {"common/common.plist", "common/white.png", 1, 1},
     };
     for (const auto& f : frames) {
-        std::string error;
-        const auto sheet = art::SheetFile::read(root() / f.sheet, &error);
-        ASSERT_TRUE(sheet.has_value()) << f.sheet << ": " << error;
-        const art::SheetFrame* frame = sheet->find(f.frame);
-        ASSERT_NE(frame, nullptr) << f.frame;
-        EXPECT_GE(frame->sourceWidth, f.minWidth) << f.frame;
-        EXPECT_GE(frame->sourceHeight, f.minHeight) << f.frame;
+        expectFrame(f.sheet, f.frame, f.minWidth, f.minHeight);
+    }
+}
+
+// The run's sheets: the names the run layer, the runners and the crowd load, with the sizes
+// the stage maps' physics boxes and tile spacing depend on.
+TEST_F(GeneratedContent, RunLayerFramesExist)
+{
+    const std::string common = "run_layer/common/run_layer_common.plist";
+    const auto name = [](const char* pattern, int a, int b = 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, pattern, a, b);
+        return std::string(text);
+    };
+    for (int rival = 1; rival <= 3; ++rival) {
+        expectFrame(common, name("run_layer/common/enemy_%02d.png", rival), 64, 96, 64, 96);
+    }
+    for (int image = 1; image <= 6; ++image) {
+        expectFrame(common, name("run_layer/common/block_%d.png", image), 64, 64, 64, 64);
+    }
+    for (int image = 1; image <= 3; ++image) {
+        expectFrame(common, name("run_layer/common/ground_damage%d.png", image), 64, 64, 64, 64);
+    }
+    for (int frame = 1; frame <= 3; ++frame) {
+        expectFrame(common, name("run_layer/common/jump_%d.png", frame), 64, 64, 64, 64);
+        expectFrame(common, name("run_layer/common/step_dash_%d.png", frame), 64, 64, 64, 64);
+    }
+    expectFrame(common, "run_layer/common/yabe_dash.png", 64, 96, 64, 96);
+    for (int level = 1; level <= 4; ++level) {
+        for (int frame = 1; frame <= 3; ++frame) {
+            expectFrame(common, name("run_layer/common/aura_%d_%d.png", level, frame), 150, 180);
+        }
+    }
+    expectFrame(common, "run_layer/common/heart.png", 24, 24, 64, 64);
+    for (int stage = 1; stage <= 6; ++stage) {
+        const std::string sheet = name("run_layer/stage%d/stage%d.plist", stage, stage);
+        // Drawn at 52 pixels and scaled by 1 / 0.805 to a hair over the 64-point tile.
+        for (const char* piece : {"left", "center", "right", "fill_left", "fill", "fill_right"}) {
+            expectFrame(sheet, name("run_layer/stage%d/ground%d_", stage, stage) + piece + ".png",
+                        52, 52, 52, 52);
+        }
+        for (const char* piece : {"left", "center", "right"}) {
+            expectFrame(sheet, name("run_layer/stage%d/step%d_", stage, stage) + piece + ".png", 64,
+                        64, 64, 64);
+        }
+        expectFrame(sheet, name("run_layer/stage%d/bg%d_front.png", stage, stage), 1024, 512);
+        expectFrame(sheet, name("run_layer/stage%d/bg%d_back.png", stage, stage), 1024, 640);
+        expectFrame(sheet, name("run_layer/stage%d/bg%d_top.png", stage, stage), 24, 600);
+    }
+}
+
+// Side by side the background pictures join without a seam: a picture's last column of pixels
+// is as close to its first as neighbouring columns inside it are to each other.
+TEST_F(GeneratedContent, BackgroundsTileWithoutASeam)
+{
+    for (int stage = 1; stage <= 6; ++stage) {
+        const std::string plist =
+            "run_layer/stage" + std::to_string(stage) + "/stage" + std::to_string(stage) + ".plist";
+        const auto sheet = art::SheetFile::read(root() / plist);
+        ASSERT_TRUE(sheet) << plist;
+        const auto texture =
+            art::Canvas::readPng(root() / fs::path(plist).parent_path() / sheet->textureFileName);
+        ASSERT_TRUE(texture) << plist;
+        for (const char* depth : {"front", "back"}) {
+            const std::string frameName = "run_layer/stage" + std::to_string(stage) + "/bg" +
+                                          std::to_string(stage) + "_" + depth + ".png";
+            const art::SheetFrame* frame = sheet->find(frameName);
+            ASSERT_NE(frame, nullptr) << frameName;
+            const art::Canvas picture = art::extractFrame(*texture, *frame);
+            auto columnDistance = [&](int a, int b) {
+                double total = 0;
+                for (int y = 0; y < picture.height(); ++y) {
+                    const std::uint32_t p = picture.pixel(a, y);
+                    const std::uint32_t q = picture.pixel(b, y);
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        total += std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff));
+                    }
+                }
+                return total / picture.height();
+            };
+            double inside = 0;
+            for (int x = 1; x < picture.width(); x += 64) {
+                inside = std::max(inside, columnDistance(x, x + 1));
+            }
+            EXPECT_LE(columnDistance(picture.width() - 1, 0), inside + 1.0) << frameName;
+        }
+    }
+}
+
+// The stage maps' tileset pictures, beside the maps: one row of 64-point tiles per tileset.
+TEST_F(GeneratedContent, StageTilesetPicturesHaveTheirTiles)
+{
+    const struct {
+        const char* set;
+        int tiles;
+    } sets[] = {{"ground", 3}, {"fill", 3}, {"step", 3}, {"objects", 15}, {"hang", 1}};
+    for (int stage = 1; stage <= 6; ++stage) {
+        for (const auto& s : sets) {
+            const std::string name = "stages/stage" + std::to_string(stage) + "_" + s.set + ".png";
+            const auto picture = art::Canvas::readPng(root() / name);
+            ASSERT_TRUE(picture) << name;
+            EXPECT_EQ(picture->width(), s.tiles * 64) << name;
+            EXPECT_EQ(picture->height(), 64) << name;
+            for (int tile = 0; tile < s.tiles; ++tile) {
+                EXPECT_TRUE(picture->crop(tile * 64, 0, 64, 64).inkBox())
+                    << name << " tile " << tile;
+            }
+        }
     }
 }
 
@@ -215,7 +334,17 @@ TEST(ContentGenerator, ARunRepeatsTheBuildsBytesAndDropsWhatItNoLongerMakes)
 
     auto fresh = snapshot(dir.path());
     fresh.erase("mine.txt");
-    const auto built = snapshot(PLIMBO_CONTENT_DIR);
+    // Only what the generator wrote into the build's content: the stage tool writes there too.
+    auto built = snapshot(PLIMBO_CONTENT_DIR);
+    std::set<std::string> listed;
+    {
+        std::ifstream manifest(fs::path(PLIMBO_CONTENT_DIR) / ".contentgen-files");
+        for (std::string line; std::getline(manifest, line);) {
+            listed.insert(line);
+        }
+    }
+    listed.insert(".contentgen-files");
+    std::erase_if(built, [&](const auto& entry) { return !listed.count(entry.first); });
     ASSERT_FALSE(built.empty());
     for (const auto& [name, bytes] : built) {
         const auto other = fresh.find(name);

@@ -15,6 +15,9 @@ std::span<const ContentGroup> contentGroups()
         {"small_girls", makeSmallGirls},
         {"cast_animations", makeCastAnimations},
         {"stamina_gauge", makeStaminaGauge},
+        // The run's sheets.
+        {"run_common", makeRunCommonSheet},
+        {"stages", makeStageSheets},
     };
     return groups;
 }

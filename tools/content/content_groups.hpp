@@ -32,4 +32,8 @@ void makeStaminaGauge(art::ContentWriter& out);    // chara/stamina_gauge: the r
 // "characters/chara_%04d_part.png": where a runner's part texture is written.
 std::string partTextureName(int charaId);
 
+// The run: run_layer/common (stage objects, aura), run_layer/stage%d and the maps' tilesets.
+void makeRunCommonSheet(art::ContentWriter& out);
+void makeStageSheets(art::ContentWriter& out);
+
 }  // namespace content
