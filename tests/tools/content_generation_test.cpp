@@ -179,6 +179,30 @@ TEST_F(GeneratedContent, RunLayerFramesExist)
     }
 }
 
+// The runners' words, and the girl runner's cursor and icons (one for each target girl of
+// girls_info.csv, 3001 to 3032).
+TEST_F(GeneratedContent, RunnersWordsAndTheTargetCursorExist)
+{
+    const std::string strings = "run_layer/string_image/strings_image.plist";
+    for (const char* name :
+         {"se_image_1a.png", "se_image_1b.png", "se_image_2a.png", "se_image_2b.png",
+          "se_image_3a.png", "se_image_3b.png", "se_image_4.png", "se_image_5.png",
+          "se_image_6.png", "se_image_7.png", "dash_small_girl_char_1.png"}) {
+        expectFrame(strings, std::string("run_layer/string_image/") + name, 40, 16, 400, 120);
+    }
+    const auto arrow = art::Canvas::readPng(root() / "images/ic_target_arrow.png");
+    ASSERT_TRUE(arrow);
+    EXPECT_TRUE(arrow->inkBox());
+    for (int id = 3001; id <= 3032; ++id) {
+        char name[64];
+        std::snprintf(name, sizeof name, "images/girls_icon/ic_target_%04d.png", id);
+        const auto icon = art::Canvas::readPng(root() / name);
+        ASSERT_TRUE(icon) << name;
+        EXPECT_EQ(icon->width(), 72) << name;
+        EXPECT_TRUE(icon->inkBox()) << name;
+    }
+}
+
 // Side by side the background pictures join without a seam: a picture's last column of pixels
 // is as close to its first as neighbouring columns inside it are to each other.
 TEST_F(GeneratedContent, BackgroundsTileWithoutASeam)

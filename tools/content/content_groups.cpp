@@ -18,6 +18,8 @@ std::span<const ContentGroup> contentGroups()
         // The run's sheets.
         {"run_common", makeRunCommonSheet},
         {"stages", makeStageSheets},
+        {"run_strings", makeRunStrings},
+        {"target_icons", makeTargetIcons},
     };
     return groups;
 }

@@ -68,10 +68,10 @@ void verticalSign(Pen& pen, double cx, double top, double w, const Rgb& board,
 {
     const auto letters = characters(text);
     const double step = w * 0.95;
-    const double h = step * letters.size() + w * 0.3;
+    const double h = step * double(letters.size()) + w * 0.3;
     pen.shaded(shapes::roundedRect(cx - w / 2, top, w, h, w * 0.2), Tone::of(board, 0.15), 3);
     for (size_t i = 0; i < letters.size(); ++i) {
-        drawText(pen.cr(), letters[i], cx, top + w * 0.15 + step * (i + 0.5),
+        drawText(pen.cr(), letters[i], cx, top + w * 0.15 + step * (double(i) + 0.5),
                  signText(w * 0.62, palette::white, ink));
     }
 }
@@ -504,7 +504,7 @@ void neonFront(Canvas& canvas)
     const auto letters = characters("ホテル");
     pen.flat(shapes::roundedRect(300, frontGround - 300, 50, 170, 10), Rgb::hex(0x1f1b30));
     for (size_t i = 0; i < letters.size(); ++i) {
-        neonText(cr, letters[i], 325, frontGround - 268 + i * 52, 34, Rgb::hex(0xb98cff));
+        neonText(cr, letters[i], 325, frontGround - 268 + double(i) * 52, 34, Rgb::hex(0xb98cff));
     }
     pen.fill(shapes::rect(0, frontGround - 14, W, 14), Rgb::hex(0xff5fa2).withAlpha(0.5));
 }

@@ -65,192 +65,222 @@ void clipTo(cairo_t* cr, const PathFn& path)
     cairo_new_path(cr);
 }
 
-// The top face, between surfaceTop and faceSplit: patterns repeat every 16, 32 or 64 units
-// across, so that neighbouring pieces continue each other.
-void drawTopFace(cairo_t* cr, int stage, const GroundColors& c, double y0, double y1)
+// The top faces, between y0 and y1, and the front faces below them, one of each per setting.
+// Patterns repeat every 16, 32 or 64 units across, so that neighbouring pieces continue each
+// other. A front face drawn with `fill` is a row under the surface, a shade darker.
+struct Band {
+    double y0;
+    double y1;
+    double h() const { return y1 - y0; }
+};
+
+void floorBoards(cairo_t* cr, const GroundColors& c, Band b)
 {
-    setSource(cr, c.top);
-    cairo_rectangle(cr, -overhang, y0, unit + 2 * overhang, y1 - y0);
-    cairo_fill(cr);
-    const double h = y1 - y0;
-    switch (stage) {
-        case 1:  // floor boards along the corridor, joints staggered
-            for (int row = 1; row < 3; ++row) {
-                strokeLine(cr, -overhang, y0 + h * row / 3, unit + overhang, y0 + h * row / 3, 1.2,
-                           c.line);
-            }
-            for (int row = 0; row < 3; ++row) {
-                const double x = std::fmod(20.0 + row * 22.0, unit);
-                strokeLine(cr, x, y0 + h * row / 3, x, y0 + h * (row + 1) / 3, 1.2, c.line);
-            }
-            break;
-        case 2:  // concrete with a crack and a warm sunset sheen
-            strokeLine(cr, -overhang, y0 + h * 0.45, unit + overhang, y0 + h * 0.45, 1.0,
-                       c.line.withAlpha(0.5));
-            {
-                SavedState saved(cr);
-                setSource(cr, c.line);
-                cairo_set_line_width(cr, 1.1);
-                cairo_move_to(cr, 10, y0 + 2);
-                cairo_line_to(cr, 16, y0 + h * 0.4);
-                cairo_line_to(cr, 13, y0 + h * 0.7);
-                cairo_move_to(cr, 16, y0 + h * 0.4);
-                cairo_line_to(cr, 24, y0 + h * 0.55);
-                cairo_stroke(cr);
-            }
-            break;
-        case 3:  // paving stones in two staggered rows
-            strokeLine(cr, -overhang, y0 + h / 2, unit + overhang, y0 + h / 2, 1.2, c.line);
-            for (double x = 8; x < unit; x += 16) {
-                strokeLine(cr, x, y0, x - 2, y0 + h / 2, 1.2, c.line);
-                strokeLine(cr, x + 8, y0 + h / 2, x + 5, y1, 1.2, c.line);
-            }
-            break;
-        case 4:  // pastel tiles with white grout, every other one mint
-            for (double x = 0; x < unit; x += 16) {
-                const bool mint = int(x / 16) % 2 == 0;
-                setSource(cr, mint ? c.accent.mix(c.top, 0.35) : c.top);
-                cairo_rectangle(cr, x, y0, 16, h / 2);
-                cairo_rectangle(cr, x + 8 >= unit ? x - 8 : x + 8, y0 + h / 2, 16, h / 2);
-                cairo_fill(cr);
-            }
-            strokeLine(cr, -overhang, y0 + h / 2, unit + overhang, y0 + h / 2, 1.4, c.line);
-            for (double x = 0; x <= unit; x += 16) {
-                strokeLine(cr, x, y0, x, y0 + h / 2, 1.4, c.line);
-                strokeLine(cr, x + 8, y0 + h / 2, x + 8, y1, 1.4, c.line);
-            }
-            break;
-        case 5:  // wet asphalt: neon reflections smeared along the road
-            setSource(cr, Rgb::hex(0xff5fa2, 0.35));
-            cairo_rectangle(cr, 6, y0 + h * 0.3, 18, 2.2);
-            cairo_rectangle(cr, 40, y0 + h * 0.62, 14, 2.2);
-            cairo_fill(cr);
-            setSource(cr, Rgb::hex(0x3ee6ff, 0.35));
-            cairo_rectangle(cr, 28, y0 + h * 0.2, 10, 2.2);
-            cairo_rectangle(cr, 52, y0 + h * 0.4, 16, 2.2);
-            cairo_rectangle(cr, -6, y0 + h * 0.75, 12, 2.2);
-            cairo_fill(cr);
-            break;
-        case 6:  // cobbles, warm where the lanterns light them
-            for (int row = 0; row < 2; ++row) {
-                for (double x = row * 8.0; x < unit + 8; x += 16) {
-                    const double cx = std::fmod(x, unit + 8);
-                    const double cy = y0 + h * (0.27 + 0.48 * row);
-                    SavedState saved(cr);
-                    cairo_translate(cr, cx, cy);
-                    cairo_scale(cr, 7.0, h * 0.21);
-                    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-                    cairo_restore(cr);
-                    setSource(cr, (int(x) / 16 + row) % 2 ? c.top.lighter(0.12)
-                                                          : c.accent.mix(c.top, 0.7));
-                    cairo_fill_preserve(cr);
-                    setSource(cr, c.line);
-                    cairo_set_line_width(cr, 1.0);
-                    cairo_stroke(cr);
-                }
-            }
-            break;
-        default:
-            break;
+    for (int row = 1; row < 3; ++row) {
+        strokeLine(cr, -overhang, b.y0 + b.h() * row / 3, unit + overhang, b.y0 + b.h() * row / 3,
+                   1.2, c.line);
     }
+    for (int row = 0; row < 3; ++row) {
+        const double x = std::fmod(20.0 + row * 22.0, unit);
+        strokeLine(cr, x, b.y0 + b.h() * row / 3, x, b.y0 + b.h() * (row + 1) / 3, 1.2, c.line);
+    }
+}
+
+void crackedConcrete(cairo_t* cr, const GroundColors& c, Band b)
+{
+    strokeLine(cr, -overhang, b.y0 + b.h() * 0.45, unit + overhang, b.y0 + b.h() * 0.45, 1.0,
+               c.line.withAlpha(0.5));
+    SavedState saved(cr);
+    setSource(cr, c.line);
+    cairo_set_line_width(cr, 1.1);
+    cairo_move_to(cr, 10, b.y0 + 2);
+    cairo_line_to(cr, 16, b.y0 + b.h() * 0.4);
+    cairo_line_to(cr, 13, b.y0 + b.h() * 0.7);
+    cairo_move_to(cr, 16, b.y0 + b.h() * 0.4);
+    cairo_line_to(cr, 24, b.y0 + b.h() * 0.55);
+    cairo_stroke(cr);
+}
+
+void pavingStones(cairo_t* cr, const GroundColors& c, Band b)
+{
+    const double mid = b.y0 + b.h() / 2;
+    strokeLine(cr, -overhang, mid, unit + overhang, mid, 1.2, c.line);
+    for (double x = 8; x < unit; x += 16) {
+        strokeLine(cr, x, b.y0, x - 2, mid, 1.2, c.line);
+        strokeLine(cr, x + 8, mid, x + 5, b.y1, 1.2, c.line);
+    }
+}
+
+void pastelTiles(cairo_t* cr, const GroundColors& c, Band b)
+{
+    const double mid = b.y0 + b.h() / 2;
+    for (double x = 0; x < unit; x += 16) {
+        setSource(cr, int(x / 16) % 2 == 0 ? c.accent.mix(c.top, 0.35) : c.top);
+        cairo_rectangle(cr, x, b.y0, 16, b.h() / 2);
+        cairo_rectangle(cr, x + 8 >= unit ? x - 8 : x + 8, mid, 16, b.h() / 2);
+        cairo_fill(cr);
+    }
+    strokeLine(cr, -overhang, mid, unit + overhang, mid, 1.4, c.line);
+    for (double x = 0; x <= unit; x += 16) {
+        strokeLine(cr, x, b.y0, x, mid, 1.4, c.line);
+        strokeLine(cr, x + 8, mid, x + 8, b.y1, 1.4, c.line);
+    }
+}
+
+// Wet asphalt: neon reflections smeared along the road.
+void neonAsphalt(cairo_t* cr, const GroundColors&, Band b)
+{
+    setSource(cr, Rgb::hex(0xff5fa2, 0.35));
+    cairo_rectangle(cr, 6, b.y0 + b.h() * 0.3, 18, 2.2);
+    cairo_rectangle(cr, 40, b.y0 + b.h() * 0.62, 14, 2.2);
+    cairo_fill(cr);
+    setSource(cr, Rgb::hex(0x3ee6ff, 0.35));
+    cairo_rectangle(cr, 28, b.y0 + b.h() * 0.2, 10, 2.2);
+    cairo_rectangle(cr, 52, b.y0 + b.h() * 0.4, 16, 2.2);
+    cairo_rectangle(cr, -6, b.y0 + b.h() * 0.75, 12, 2.2);
+    cairo_fill(cr);
+}
+
+// Cobbles, warm where the lanterns light them.
+void cobbles(cairo_t* cr, const GroundColors& c, Band b)
+{
+    for (int row = 0; row < 2; ++row) {
+        for (double x = row * 8.0; x < unit + 8; x += 16) {
+            SavedState saved(cr);
+            cairo_translate(cr, x, b.y0 + b.h() * (0.27 + 0.48 * row));
+            cairo_scale(cr, 7.0, b.h() * 0.21);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+            cairo_restore(cr);
+            const bool lit = (int(x) / 16 + row) % 2 == 0;
+            setSource(cr, lit ? c.accent.mix(c.top, 0.7) : c.top.lighter(0.12));
+            cairo_fill_preserve(cr);
+            setSource(cr, c.line);
+            cairo_set_line_width(cr, 1.0);
+            cairo_stroke(cr);
+        }
+    }
+}
+
+void drawTopFace(cairo_t* cr, int stage, const GroundColors& c, Band b)
+{
+    using Pattern = void (*)(cairo_t*, const GroundColors&, Band);
+    static constexpr Pattern patterns[] = {floorBoards, crackedConcrete, pavingStones,
+                                           pastelTiles, neonAsphalt,     cobbles};
+    setSource(cr, c.top);
+    cairo_rectangle(cr, -overhang, b.y0, unit + 2 * overhang, b.h());
+    cairo_fill(cr);
+    patterns[(stage - 1) % 6](cr, c, b);
     // A lit lip along the front edge of the top face.
-    strokeLine(cr, -overhang, y1 - 1.5, unit + overhang, y1 - 1.5, 2.0,
+    strokeLine(cr, -overhang, b.y1 - 1.5, unit + overhang, b.y1 - 1.5, 2.0,
                palette::white.withAlpha(0.35));
 }
 
-// The front face from y0 down to y1; `fill` draws the deeper rows a shade darker.
-void drawFrontFace(cairo_t* cr, int stage, const GroundColors& c, double y0, double y1, bool fill)
+// School tiles, cream and pale pink in a checker, 16 units square.
+void schoolTiles(cairo_t* cr, const GroundColors& c, Band b, const Rgb& base, bool fill)
 {
+    for (double y = b.y0; y < b.y1; y += 16) {
+        for (double x = 0; x < unit; x += 16) {
+            if ((int(x / 16) + int((y - b.y0) / 16)) % 2 == 0) {
+                setSource(cr, c.accent.mix(base, fill ? 0.5 : 0.3));
+                cairo_rectangle(cr, x, y, 16, 16);
+                cairo_fill(cr);
+            }
+        }
+    }
+    const Rgb grout = Rgb::hex(0xe6cfb0);
+    for (double y = b.y0 + 16; y < b.y1; y += 16) {
+        strokeLine(cr, -overhang, y, unit + overhang, y, 1.4, grout);
+    }
+    for (double x = 0; x <= unit; x += 16) {
+        strokeLine(cr, x, b.y0, x, b.y1, 1.4, grout);
+    }
+}
+
+// Cast concrete: a form line, joints every 32 and a rust stain.
+void castConcrete(cairo_t* cr, const GroundColors& c, Band b, const Rgb&, bool fill)
+{
+    strokeLine(cr, -overhang, b.y0 + 16, unit + overhang, b.y0 + 16, 1.2, c.line.withAlpha(0.6));
+    strokeLine(cr, 32, b.y0, 32, b.y1, 1.4, c.line);
+    setSource(cr, c.accent.withAlpha(fill ? 0.12 : 0.22));
+    cairo_rectangle(cr, 44, b.y0 + 2, 4, b.h() * 0.6);
+    cairo_fill(cr);
+}
+
+// Granite curb blocks, speckled.
+void curbStones(cairo_t* cr, const GroundColors& c, Band b, const Rgb&, bool)
+{
+    for (double x = 0; x <= unit; x += 32) {
+        strokeLine(cr, x, b.y0, x, b.y1, 1.5, c.line);
+    }
+    for (double y = b.y0 + 16; y < b.y1; y += 16) {
+        strokeLine(cr, -overhang, y, unit + overhang, y, 1.0, c.line.withAlpha(0.5));
+    }
+    setSource(cr, palette::white.withAlpha(0.3));
+    for (int i = 0; i < 12; ++i) {
+        cairo_rectangle(cr, std::fmod(i * 23.0 + 5, unit), b.y0 + std::fmod(i * 11.0 + 4, b.h()),
+                        1.6, 1.6);
+    }
+    cairo_fill(cr);
+}
+
+// Pastel bricks in running bond.
+void pastelBricks(cairo_t* cr, const GroundColors& c, Band b, const Rgb&, bool fill)
+{
+    const Rgb bricks[] = {Rgb::hex(0xffb8cf), Rgb::hex(0xb9f0dc), Rgb::hex(0xd7c8ff),
+                          Rgb::hex(0xfff0a8)};
+    int row = 0;
+    for (double y = b.y0; y < b.y1; y += 8, ++row) {
+        const double shift = row % 2 ? 8 : 0;
+        for (int k = -1; k < 4; ++k) {
+            const double x = k * 16 + shift;
+            setSource(cr, bricks[(k + 4 + row * 3) % 4].mix(palette::shadeTint, fill ? 0.1 : 0));
+            cairo_rectangle(cr, x, y, 16, 8);
+            cairo_fill(cr);
+            strokeLine(cr, x, y, x, y + 8, 1.2, c.line);
+        }
+        strokeLine(cr, -overhang, y, unit + overhang, y, 1.2, c.line);
+    }
+}
+
+// Dark concrete with a glowing strip under the lip, and bolts.
+void neonCurb(cairo_t* cr, const GroundColors& c, Band b, const Rgb&, bool fill)
+{
+    if (!fill) {
+        setSource(cr, c.accent.withAlpha(0.25));
+        cairo_rectangle(cr, -overhang, b.y0 + 3, unit + 2 * overhang, 7);
+        cairo_fill(cr);
+        strokeLine(cr, -overhang, b.y0 + 6.5, unit + overhang, b.y0 + 6.5, 2.4, c.accent);
+    }
+    for (double x = 16; x < unit; x += 32) {
+        setSource(cr, c.line);
+        cairo_arc(cr, x, b.y0 + (fill ? 16 : 20), 1.8, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+    strokeLine(cr, 0, b.y0, 0, b.y1, 1.2, c.line);
+}
+
+// A stone wall: blocks in running bond with mortar.
+void stoneWall(cairo_t* cr, const GroundColors& c, Band b, const Rgb&, bool)
+{
+    int row = 0;
+    for (double y = b.y0; y < b.y1; y += 16, ++row) {
+        strokeLine(cr, -overhang, y, unit + overhang, y, 1.3, c.line);
+        for (double x = row % 2 ? 16 : 0; x <= unit; x += 32) {
+            strokeLine(cr, x, y, x, y + 16, 1.3, c.line);
+        }
+    }
+}
+
+void drawFrontFace(cairo_t* cr, int stage, const GroundColors& c, Band b, bool fill)
+{
+    using Pattern = void (*)(cairo_t*, const GroundColors&, Band, const Rgb&, bool);
+    static constexpr Pattern patterns[] = {schoolTiles,  castConcrete, curbStones,
+                                           pastelBricks, neonCurb,     stoneWall};
     const Rgb base = fill ? c.front.mix(palette::shadeTint, 0.12) : c.front;
     setSource(cr, base);
-    cairo_rectangle(cr, -overhang, y0, unit + 2 * overhang, y1 - y0);
+    cairo_rectangle(cr, -overhang, b.y0, unit + 2 * overhang, b.h());
     cairo_fill(cr);
-    switch (stage) {
-        case 1:  // school tiles, cream and pale pink in a checker, 16 units square
-            for (double y = y0; y < y1; y += 16) {
-                for (double x = 0; x < unit; x += 16) {
-                    if ((int(x / 16) + int((y - y0) / 16)) % 2 == 0) {
-                        setSource(cr, c.accent.mix(base, fill ? 0.5 : 0.3));
-                        cairo_rectangle(cr, x, y, 16, 16);
-                        cairo_fill(cr);
-                    }
-                }
-            }
-            for (double y = y0 + 16; y < y1; y += 16) {
-                strokeLine(cr, -overhang, y, unit + overhang, y, 1.4, Rgb::hex(0xe6cfb0));
-            }
-            for (double x = 0; x <= unit; x += 16) {
-                strokeLine(cr, x, y0, x, y1, 1.4, Rgb::hex(0xe6cfb0));
-            }
-            break;
-        case 2:  // cast concrete: a form line, joints every 32 and a rust stain
-            strokeLine(cr, -overhang, y0 + 16, unit + overhang, y0 + 16, 1.2,
-                       c.line.withAlpha(0.6));
-            strokeLine(cr, 32, y0, 32, y1, 1.4, c.line);
-            setSource(cr, c.accent.withAlpha(fill ? 0.12 : 0.22));
-            cairo_rectangle(cr, 44, y0 + 2, 4, (y1 - y0) * 0.6);
-            cairo_fill(cr);
-            break;
-        case 3:  // granite curb blocks, speckled
-            for (double x = 0; x <= unit; x += 32) {
-                strokeLine(cr, x, y0, x, y1, 1.5, c.line);
-            }
-            for (double y = y0 + 16; y < y1; y += 16) {
-                strokeLine(cr, -overhang, y, unit + overhang, y, 1.0, c.line.withAlpha(0.5));
-            }
-            setSource(cr, palette::white.withAlpha(0.3));
-            for (int i = 0; i < 12; ++i) {
-                const double x = std::fmod(i * 23.0 + 5, unit);
-                const double y = y0 + std::fmod(i * 11.0 + 4, y1 - y0);
-                cairo_rectangle(cr, x, y, 1.6, 1.6);
-            }
-            cairo_fill(cr);
-            break;
-        case 4: {  // pastel bricks in running bond
-            const Rgb bricks[] = {Rgb::hex(0xffb8cf), Rgb::hex(0xb9f0dc), Rgb::hex(0xd7c8ff),
-                                  Rgb::hex(0xfff0a8)};
-            int row = 0;
-            for (double y = y0; y < y1; y += 8, ++row) {
-                const double shift = row % 2 ? 8 : 0;
-                for (int k = -1; k < 4; ++k) {
-                    const double x = k * 16 + shift;
-                    setSource(
-                        cr, bricks[(k + 4 + row * 3) % 4].mix(palette::shadeTint, fill ? 0.1 : 0));
-                    cairo_rectangle(cr, x, y, 16, 8);
-                    cairo_fill(cr);
-                    strokeLine(cr, x, y, x, y + 8, 1.2, c.line);
-                }
-                strokeLine(cr, -overhang, y, unit + overhang, y, 1.2, c.line);
-            }
-            break;
-        }
-        case 5:  // dark concrete with a glowing strip under the lip, and bolts
-            if (!fill) {
-                setSource(cr, c.accent.withAlpha(0.25));
-                cairo_rectangle(cr, -overhang, y0 + 3, unit + 2 * overhang, 7);
-                cairo_fill(cr);
-                strokeLine(cr, -overhang, y0 + 6.5, unit + overhang, y0 + 6.5, 2.4, c.accent);
-            }
-            for (double x = 16; x < unit; x += 32) {
-                setSource(cr, c.line);
-                cairo_arc(cr, x, y0 + (fill ? 16 : 20), 1.8, 0, 2 * M_PI);
-                cairo_fill(cr);
-            }
-            strokeLine(cr, 0, y0, 0, y1, 1.2, c.line);
-            break;
-        case 6:  // a stone wall: blocks in running bond with mortar
-        {
-            int row = 0;
-            for (double y = y0; y < y1; y += 16, ++row) {
-                strokeLine(cr, -overhang, y, unit + overhang, y, 1.3, c.line);
-                for (double x = row % 2 ? 16 : 0; x <= unit; x += 32) {
-                    strokeLine(cr, x, y, x, y + 16, 1.3, c.line);
-                }
-            }
-        } break;
-        default:
-            break;
-    }
+    patterns[(stage - 1) % 6](cr, c, b, base, fill);
 }
 
 // A piece's outline: along the top and down the open ends only.
@@ -303,7 +333,7 @@ Canvas drawGround(int stage, const Piece& piece, double pixels)
         pen.outline(shape);
         SavedState saved(cr);
         clipTo(cr, shape);
-        drawFrontFace(cr, stage, c, 0, unit, true);
+        drawFrontFace(cr, stage, c, {0, unit}, true);
         shadeEnds(cr, piece.left, piece.right, palette::shadeTint.withAlpha(0.16));
         return canvas;
     }
@@ -312,8 +342,8 @@ Canvas drawGround(int stage, const Piece& piece, double pixels)
     {
         SavedState saved(cr);
         clipTo(cr, shape);
-        drawTopFace(cr, stage, c, surfaceTop, faceSplit);
-        drawFrontFace(cr, stage, c, faceSplit, unit, false);
+        drawTopFace(cr, stage, c, {surfaceTop, faceSplit});
+        drawFrontFace(cr, stage, c, {faceSplit, unit}, false);
         // The lip's shadow on the front face.
         setSource(cr, palette::shadeTint.withAlpha(0.22));
         cairo_rectangle(cr, -overhang, faceSplit, unit + 2 * overhang, 4);
