@@ -1,8 +1,6 @@
 // Layout files built into node trees and timelines, shown for a few frames in a running
 // scene: whatever a file that passed the parser names (missing pictures, fonts, frames, long or
 // odd names), building, animating and visiting it must hold.
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "engine/core/director.hpp"
@@ -16,13 +14,13 @@
 
 namespace {
 
-// Names are looked up in one empty folder, so that only absolute names reach real files.
+// Names are looked up in a folder that does not exist (none is made, so none is left behind),
+// so that only absolute names reach real files.
 engine::Scene* scene()
 {
     static engine::RefPtr<engine::Scene> running = [] {
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                          ("plimbo-fuzz-layout-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / "plimbo-fuzz-layout-no-such-folder";
         engine::FileUtils::getInstance()->setSearchPaths({dir.string()});
         // The game's font, as its entry configures it (fonts-mplus).
         engine::Label::setDefaultFontFile("/usr/share/fonts/opentype/mplus/Mplus2-Bold.otf");
