@@ -9,21 +9,12 @@
 #include "tools/art/sheet_builder.hpp"
 #include "tools/art/text_style.hpp"
 #include "tools/content/content_groups.hpp"
+#include "tools/content/dialog_pieces.hpp"
 
 namespace content {
 
 using namespace art;
 
-namespace {
-
-// --- the message box's panel
-
-// The panel is cut into thirds for nine-slice stretching: everything along an edge must look the
-// same when stretched along it, and the corners (72 px) hold what must not stretch.
-constexpr int panelSize = 216;
-
-// The body of a panel: a soft drop shadow, a pink frame with a white piping line and a cream
-// face shaded pale pink at the bottom right. (x, y, w, h) is the outer box of the frame.
 void drawPanelBody(Pen& pen, double x, double y, double w, double h, double radius)
 {
     pen.fill(shapes::roundedRect(x + 2, y + 7, w, h, radius), palette::shadeTint.withAlpha(0.28));
@@ -45,21 +36,7 @@ void drawPanelBody(Pen& pen, double x, double y, double w, double h, double radi
     pen.setOutlineWidth(savedWidth);
 }
 
-Canvas dialogPanel()
-{
-    Canvas canvas(panelSize, panelSize);
-    Pen pen(canvas.cr(), palette::outlineWidthBold);
-    drawPanelBody(pen, 5, 4, panelSize - 11, panelSize - 14, 40);
-    // Corner ornaments, inside the corner cells so they never stretch.
-    drawHeart(pen, 24, 22, 26, palette::pink.lighter(0.15));
-    drawSparkle(pen, panelSize - 24, 21, 24, palette::yellow);
-    return canvas;
-}
-
-// --- buttons
-
-// A plump pill button seen slightly from above: a darker lip below the face, a shine stripe
-// across the face's top. The pill fills the picture less its lip and outline margins.
+// A darker lip below the face, a shine stripe across the face's top.
 void drawPill(Pen& pen, double w, double h, const Rgb& color)
 {
     const double lip = 7;
@@ -75,6 +52,27 @@ void drawPill(Pen& pen, double w, double h, const Rgb& color)
                    palette::white.withAlpha(0.35));
     pen.fill(shapes::circle(m + r * 0.55, m + r * 0.62, 3.2), palette::white.withAlpha(0.8));
 }
+
+namespace {
+
+// --- the message box's panel
+
+// The panel is cut into thirds for nine-slice stretching: everything along an edge must look the
+// same when stretched along it, and the corners (72 px) hold what must not stretch.
+constexpr int panelSize = 216;
+
+Canvas dialogPanel()
+{
+    Canvas canvas(panelSize, panelSize);
+    Pen pen(canvas.cr(), palette::outlineWidthBold);
+    drawPanelBody(pen, 5, 4, panelSize - 11, panelSize - 14, 40);
+    // Corner ornaments, inside the corner cells so they never stretch.
+    drawHeart(pen, 24, 22, 26, palette::pink.lighter(0.15));
+    drawSparkle(pen, panelSize - 24, 21, 24, palette::yellow);
+    return canvas;
+}
+
+// --- buttons
 
 // Label-less buttons: the button's title carries the word.
 Canvas plainButton(const Rgb& color)
@@ -297,6 +295,8 @@ void makeDialogs(ContentWriter& out)
               shareButton({palette::skyDeep, palette::skyDeep.mix(palette::outline, 0.2), "",
                            "シェアする", Icon::Share}));
     out.sheet(sheet);
+
+    makeTargetDialog(out);
 }
 
 }  // namespace content
