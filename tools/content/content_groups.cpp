@@ -20,6 +20,7 @@ std::span<const ContentGroup> contentGroups()
         {"stages", makeStageSheets},
         {"run_strings", makeRunStrings},
         {"target_icons", makeTargetIcons},
+        {"heart_animations", makeHeartAnimations},
     };
     return groups;
 }

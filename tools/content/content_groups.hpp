@@ -35,7 +35,8 @@ std::string partTextureName(int charaId);
 // The run: run_layer/common (stage objects, aura), run_layer/stage%d and the maps' tilesets.
 void makeRunCommonSheet(art::ContentWriter& out);
 void makeStageSheets(art::ContentWriter& out);
-void makeRunStrings(art::ContentWriter& out);   // run_layer/string_image: the runners' words
-void makeTargetIcons(art::ContentWriter& out);  // the girl runner's off-screen cursor
+void makeRunStrings(art::ContentWriter& out);       // run_layer/string_image: the runners' words
+void makeTargetIcons(art::ContentWriter& out);      // the girl runner's off-screen cursor
+void makeHeartAnimations(art::ContentWriter& out);  // "heart_anime" and "heart" data sets
 
 }  // namespace content
