@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "tools/art/dice.hpp"
 #include "tools/art/palette.hpp"
@@ -56,8 +58,29 @@ AuraColors auraColors(int level)
     }
 }
 
-// A ring of flame tongues round an open middle, so the boy shows through whether the aura is
-// drawn in front of him or behind; `frame` 1 to 3 moves the tongues.
+// A flame's outline: tongues licking up round an egg shape over the feet, each tongue's height
+// moved by `frame` (1 to 3) so that three frames flicker.
+PathFn flameShape(double cx, double base, double rx, double ry, int frame)
+{
+    std::vector<Point> points;
+    const int tongues = 7;
+    for (int i = 0; i <= 2 * tongues; ++i) {
+        const double a = pi * i / (2 * tongues);
+        const bool tip = i % 2 == 1;
+        const double reach =
+            tip ? 1.0 + 0.16 * std::sin(i * 1.7 + frame * 2.1) + 0.12 * std::sin(a) : 0.8;
+        points.push_back({cx + std::cos(a) * rx * (tip ? 0.92 : 1.0) * reach,
+                          base - ry * 0.3 - std::sin(a) * ry * 0.7 * reach});
+    }
+    points.push_back({cx - rx * 0.55, base});
+    points.push_back({cx + rx * 0.55, base});
+    // Listed right to left over the top, then along the bottom: a closed outline.
+    std::rotate(points.begin(), points.end() - 1, points.end());
+    return shapes::roundedPolygon(points, 6);
+}
+
+// A flame round the boy, see-through in the middle so that he shows whether the aura is drawn
+// in front of him or behind; hearts and sparkles rise in it.
 Canvas aura(int level, int frame)
 {
     Canvas canvas(auraWidth, auraHeight);
@@ -65,50 +88,24 @@ Canvas aura(int level, int frame)
     Pen pen(cr, 0.0);
     const AuraColors c = auraColors(level);
     const double cx = auraWidth / 2.0;
-    const double base = auraHeight - 10.0;
-    const int tongues = 9;
-    auto flame = [&](double grow, const Rgb& color) {
-        pen.fill(
-            [&](cairo_t* c2) {
-                cairo_new_sub_path(c2);
-                cairo_move_to(c2, cx - 70 * grow, base);
-                for (int i = 0; i <= tongues; ++i) {
-                    const double t = double(i) / tongues;
-                    const double a = pi * (1 - t);
-                    const double lift = 1.0 + 0.12 * std::sin(i * 2.1 + frame * 2.0);
-                    const double x = cx + std::cos(a) * 72 * grow;
-                    const double y = base - std::sin(a) * 190 * grow * lift;
-                    const double px = cx + std::cos(a + pi / tongues / 2) * 60 * grow;
-                    const double py = base - std::sin(a + pi / tongues / 2) * 150 * grow;
-                    cairo_curve_to(c2, px, py, px, py, x, y);
-                }
-                cairo_close_path(c2);
-            },
-            color);
-    };
-    flame(1.0, c.flame.withAlpha(0.35));
-    flame(0.86, c.core.withAlpha(0.3));
-    // Clear the middle, where the boy is.
+    const double base = auraHeight - 6.0;
+    pen.fill(flameShape(cx, base, 92, 228, frame), c.flame.withAlpha(0.5));
+    pen.fill(flameShape(cx, base, 76, 196, frame % 3 + 1), c.core.withAlpha(0.45));
     {
         SavedState saved(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-        cairo_translate(cr, cx, base - 78);
-        cairo_scale(cr, 42, 78);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * pi);
-        setSource(cr, palette::white.withAlpha(0.8));
-        cairo_fill(cr);
+        pen.fill(shapes::ellipse(cx, base - 84, 50, 80), palette::white.withAlpha(0.65));
     }
     Pen outlined(cr, palette::outlineWidth);
     Dice dice(std::uint32_t(level * 10 + frame));
-    for (int i = 0; i < 5; ++i) {
-        const double a = pi * (0.15 + 0.7 * dice.uniform(0, 1));
-        const double r = dice.uniform(66, 88);
-        const double x = cx + std::cos(a) * r;
-        const double y = base - std::sin(a) * r * 2.0 - frame * 6;
-        if (i % 2 == 0) {
-            drawHeart(outlined, x, y, dice.uniform(14, 20), c.heart);
+    for (int i = 0; i < 6; ++i) {
+        const double side = i % 2 ? 1.0 : -1.0;
+        const double x = cx + side * dice.uniform(48, 76);
+        const double y = base - 40 - ((i / 2) * 55 + frame * 18) % 165;
+        if (i % 3 != 2) {
+            drawHeart(outlined, x, y, dice.uniform(15, 21), c.heart);
         } else {
-            drawSparkle(outlined, x, y, dice.uniform(14, 22), palette::white);
+            drawSparkle(outlined, x, y, dice.uniform(16, 24), palette::white);
         }
     }
     return canvas;

@@ -197,9 +197,9 @@ void schoolFront(Canvas& canvas)
     Dice dice(1002);
     // Cherry trees behind the fence, then the rooftop fence: posts, rails and a chain link.
     for (double x : {120.0, 470.0, 800.0}) {
-        wrap(x, [&](double at) { drawBlossomTree(pen, at, frontGround - 60, 230, dice); });
+        wrap(x, [&](double at) { drawBlossomTree(pen, at, frontGround - 50, 190, dice); });
     }
-    const double fenceTop = frontGround - 190;
+    const double fenceTop = frontGround - 150;
     const double wallTop = frontGround - 60;
     {
         SavedState saved(cr);
@@ -517,9 +517,16 @@ void barBack(Canvas& canvas)
     Pen pen = softPen(cr, Rgb::hex(0x1f1a3a), 0.2);
     Dice dice(6001);
     stars(cr, dice, 10, 300, 90);
-    // A crescent moon: a disc with a night-coloured bite.
-    pen.fill(shapes::circle(260, 130, 40), Rgb::hex(0xfff3c4));
-    pen.fill(shapes::circle(280, 116, 36), Rgb::hex(0x2a2250));
+    // A crescent moon: a disc with a bite taken out of it, the sky showing through.
+    {
+        SavedState saved(cr);
+        cairo_push_group(cr);
+        pen.fill(shapes::circle(260, 130, 40), Rgb::hex(0xfff3c4));
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        pen.fill(shapes::circle(280, 116, 36), palette::white);
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
+    }
     for (int i = 0; i < 6; ++i) {
         const double h = 150 + (i % 3) * 30;
         const double top = backGround - h;
