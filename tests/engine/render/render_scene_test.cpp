@@ -199,6 +199,14 @@ protected:
 
 TEST_P(RenderSceneTest, DrawsEveryKindOfNodeWhereItBelongs)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // With this test's memory layout GCC 12's LeakSanitizer misreads the extent of a dynamic TLS
+    // block of the OpenGL driver (about 100 GB from address 0x1056) and crashes in its own
+    // tracer after the test has passed. The software renderer's run of the same test stays in.
+    if (std::string(GetParam()).empty()) {
+        GTEST_SKIP() << "the OpenGL driver's TLS trips LeakSanitizer's own scan in this build";
+    }
+#endif
     RefPtr<Scene> scene = Scene::create();
     ASSERT_TRUE(scene);
     scene->addChild(LayerColor::create(kGround, 1136, 60), -1);
