@@ -193,4 +193,77 @@ TEST(StageMaps, OpenInTheMapEditorsRenderer)
     fs::remove_all(out);
 }
 
+const fs::path stageTool = fs::path(PLIMBO_BINARY_DIR) / "tools" / "stagegen";
+
+std::set<std::string> manifestOf(const fs::path& dir)
+{
+    std::set<std::string> names;
+    std::ifstream in(dir / ".stagegen-files");
+    for (std::string line; std::getline(in, line);) {
+        names.insert(line);
+    }
+    return names;
+}
+
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& tag)
+        : m_path(fs::temp_directory_path() /
+                 ("plimbo-stagegen-" + tag + "-" + std::to_string(getpid())))
+    {
+        fs::remove_all(m_path);
+        fs::create_directories(m_path);
+    }
+    ~ScratchDir() { fs::remove_all(m_path); }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// Into a folder holding a map an earlier recipe made, the tool writes byte for byte what the
+// build wrote and drops the retired map.
+TEST(StageTool, ARunRepeatsTheBuildsBytesAndDropsWhatItNoLongerMakes)
+{
+    ScratchDir dir("fresh");
+    fs::create_directories(dir.path() / "stages");
+    std::ofstream(dir.path() / "stages" / "stage_9_9.tmx") << "old";
+    std::ofstream(dir.path() / ".stagegen-files") << "stages/stage_9_9.tmx\n";
+    const fs::path recipes = fs::path(PLIMBO_SOURCE_DIR) / "assets" / "stages";
+    ASSERT_EQ(std::system(("\"" + stageTool.string() + "\" \"" + dir.path().string() + "\" \"" +
+                           recipes.string() + "\"")
+                              .c_str()),
+              0);
+    EXPECT_FALSE(fs::exists(dir.path() / "stages" / "stage_9_9.tmx"));
+    const auto built = manifestOf(PLIMBO_CONTENT_DIR);
+    EXPECT_EQ(manifestOf(dir.path()), built);
+    for (const std::string& name : built) {
+        EXPECT_EQ(readText((dir.path() / name).string()),
+                  readText((fs::path(PLIMBO_CONTENT_DIR) / name).string()))
+            << name;
+    }
+}
+
+// A recipe with faults stops the tool before it writes anything, each fault named.
+TEST(StageTool, AFaultyRecipeWritesNothing)
+{
+    ScratchDir recipes("recipes");
+    ScratchDir out("out");
+    std::ofstream(recipes.path() / "stage_1_1.recipe") << "length 100\nstart 3\ngirl-start 12\n"
+                                                          "block 50\ngirls 50\n";
+    std::ofstream(recipes.path() / "stage_1_2.recipe") << "length 100\nstart 3\nhop 4\n";
+    const std::string log = (out.path() / "log.txt").string();
+    const int status = std::system(("\"" + stageTool.string() + "\" \"" + out.path().string() +
+                                    "\" \"" + recipes.path().string() + "\" 2>\"" + log + "\"")
+                                       .c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string said = readText(log).value_or("");
+    EXPECT_NE(said.find("stage_1_1.recipe:5: girls at 50: column 50 row 3 is taken by line 4"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("stage_1_2.recipe:3: unknown word \"hop\""), std::string::npos) << said;
+    EXPECT_NE(said.find("stage_1_2.recipe: no girl-start line"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(out.path() / "stages"));
+}
+
 }  // namespace
