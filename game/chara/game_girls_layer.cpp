@@ -32,7 +32,11 @@ engine::RefPtr<GameGirlsLayer> GameGirlsLayer::create()
 
 bool GameGirlsLayer::init()
 {
-    return Layer::init();
+    if (!Layer::init()) {
+        return false;
+    }
+    GirlAnimation::loadGirlsSheet();
+    return true;
 }
 
 int GameGirlsLayer::zOrderFor(int n)

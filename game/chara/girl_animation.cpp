@@ -10,6 +10,7 @@
 #include "engine/base/random.hpp"
 #include "engine/physics/physics_body.hpp"
 #include "engine/render/sprite.hpp"
+#include "engine/render/sprite_frame_cache.hpp"
 #include "game/data/app_info.hpp"
 
 namespace {
@@ -44,8 +45,17 @@ float speedFacing(const engine::Sprite& sprite, int speed)
 
 }  // namespace
 
+void GirlAnimation::loadGirlsSheet()
+{
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    if (!frames->isLoaded(kSheetFile)) {
+        static_cast<void>(frames->addSpriteFramesWithFile(kSheetFile));  // logged when missing
+    }
+}
+
 RefPtr<FiniteTimeAction> GirlAnimation::getGirlBaseFrameAnim(int girlId)
 {
+    loadGirlsSheet();
     std::vector<std::string> names;
     for (int k = 1; k <= kFrameCount; ++k) {
         names.push_back(AppInfo::getWalkGirlFileName(girlId, k));
@@ -55,6 +65,7 @@ RefPtr<FiniteTimeAction> GirlAnimation::getGirlBaseFrameAnim(int girlId)
 
 RefPtr<FiniteTimeAction> GirlAnimation::getGirlRunFrameAnim(int girlId)
 {
+    loadGirlsSheet();
     std::vector<std::string> names;
     for (int k = 1; k <= kFrameCount; ++k) {
         names.push_back(AppInfo::getRunGirlFileName(girlId, k));

@@ -29,6 +29,12 @@ public:
     static constexpr int kWalkSpeedMax = 32;
     static constexpr int kReturnSpeedMin = 15;
     static constexpr int kReturnSpeedMax = 35;
+    // The sheet of every small girl's walk and run frames.
+    static constexpr const char* kSheetFile = "girls/small_girls.plist";
+
+    // Loads kSheetFile unless it is loaded; it stays loaded for the process, as the stage girls
+    // and the crowd of every run use it. The cycles below and the crowd call it themselves.
+    static void loadGirlsSheet();
 
     // One walk cycle of girl `girlId`'s frames ("girls/girl%03d_walk_%02d.png", 1 to 3); the
     // sprite gets its first frame back at the end. When the sheet lacks her frames, a pause of

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/action/animate.hpp"
 #include "engine/action/composite_actions.hpp"
 #include "engine/physics/physics_body.hpp"
 #include "engine/render/sprite.hpp"
+#include "engine/render/sprite_frame_cache.hpp"
 #include "game/data/app_info.hpp"
 #include "tests/game/chara/crowd_test_support.hpp"
 
@@ -128,6 +130,20 @@ TEST_F(GirlAnimationTest, AtAnEdgeSheWalksAwayFromIt)
         EXPECT_EQ(girl->isFlippedX(), c.left);
         EXPECT_FLOAT_EQ(body(girl).getVelocity().x, vx);
         girl->removeFromParent();
+    }
+}
+
+// The walk and run cycles load the girls' sheet when no one has.
+TEST_F(GirlAnimationTest, TheCyclesLoadTheGirlsSheet)
+{
+    engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
+    for (const bool walk : {true, false}) {
+        cache->removeSpriteFramesFromFile(GirlAnimation::kSheetFile);
+        ASSERT_FALSE(cache->isLoaded(GirlAnimation::kSheetFile));
+        auto cycle =
+            walk ? GirlAnimation::getGirlBaseFrameAnim(9) : GirlAnimation::getGirlRunFrameAnim(9);
+        EXPECT_TRUE(cache->isLoaded(GirlAnimation::kSheetFile));
+        EXPECT_NE(dynamic_cast<engine::Animate*>(cycle.get()), nullptr) << "frames, not a pause";
     }
 }
 
