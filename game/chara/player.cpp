@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/action/animate.hpp"
+#include "engine/action/animation.hpp"
 #include "engine/action/appearance_actions.hpp"
 #include "engine/action/composite_actions.hpp"
 #include "engine/action/instant_actions.hpp"
@@ -115,6 +117,29 @@ float Player::auraOffsetFor(float speedX, bool dashingInRun)
         }
     }
     return dashingInRun ? 30.0f : 15.0f;
+}
+
+std::string Player::auraFrameName(int level, int frame)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, kAuraFrame, level, frame);
+    return name;
+}
+
+void Player::startAuraAnimation(int level)
+{
+    m_auraSprite->stopAllActions();
+    std::vector<std::string> names;
+    for (int frame = 1; frame <= kAuraFrameCount; ++frame) {
+        names.push_back(auraFrameName(level, frame));
+    }
+    // Frames missing from the sheet leave the aura as it is.
+    auto animation = engine::Animation::createWithSpriteFrameNames(names, kAuraFrameSeconds);
+    if (!animation) {
+        return;
+    }
+    animation->setRestoreOriginalFrame(true);
+    m_auraSprite->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
 }
 
 // --- creation

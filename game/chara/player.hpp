@@ -98,7 +98,7 @@ private:
     bool createBody();
     void collectSmallGirl(PhysicsObject* object);
     void updateAura();
-    // Stops the aura's animation and loops the frames of `level` (player_aura.cpp).
+    // Stops the aura's animation and loops the frames of `level`.
     void startAuraAnimation(int level);
     void showClashImage();
 
