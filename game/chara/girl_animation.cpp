@@ -12,6 +12,7 @@
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "game/data/app_info.hpp"
+#include "game/run/physics_object.hpp"
 
 namespace {
 
@@ -117,4 +118,30 @@ RefPtr<FiniteTimeAction> GirlAnimation::getGirlAnimationReturnWalk(engine::Sprit
     return engine::Spawn::create(
         engine::Repeat::create(getGirlBaseFrameAnim(girlId), kCyclesPerLeg),
         getGirlReturnWalk(sprite, left));
+}
+
+RefPtr<FiniteTimeAction> GirlAnimation::getGirlBaseFrameAnim(const PhysicsObject* object)
+{
+    return getGirlBaseFrameAnim(object->getGirlId());
+}
+
+RefPtr<FiniteTimeAction> GirlAnimation::getGirlWalk(const PhysicsObject* object)
+{
+    return getGirlWalk(object->getObjectSprite());
+}
+
+RefPtr<FiniteTimeAction> GirlAnimation::getGirlAnimationWalk(const PhysicsObject* object)
+{
+    return getGirlAnimationWalk(object->getObjectSprite(), object->getGirlId());
+}
+
+RefPtr<FiniteTimeAction> GirlAnimation::getGirlReturnWalk(const PhysicsObject* object, bool left)
+{
+    return getGirlReturnWalk(object->getObjectSprite(), left);
+}
+
+RefPtr<FiniteTimeAction> GirlAnimation::getGirlAnimationReturnWalk(const PhysicsObject* object,
+                                                                   bool left)
+{
+    return getGirlAnimationReturnWalk(object->getObjectSprite(), object->getGirlId(), left);
 }

@@ -7,13 +7,16 @@ namespace engine {
 class Sprite;
 }  // namespace engine
 
+class PhysicsObject;
+
 // The pacing of the small girls standing on a stage ("チビ子"): a walk cycle of three frames
 // while she strolls one way, turning back every 2.2 s, and the turn at a platform's edge piece.
 // The actions run on the girl's sprite, which carries her physics body; the body's x velocity is
 // what moves her (points per second), the frames only show it.
 //
-// A stage girl is a small-girl stage object; these functions take what they use of it: its
-// sprite and its girl id. Random speeds come from the engine's shared generator.
+// A stage girl is a small-girl stage object (PhysicsObject, category 4): the functions take it,
+// or what they use of it, its sprite and its girl id. Random speeds come from the engine's
+// shared generator.
 //
 // Main thread only.
 class GirlAnimation {
@@ -64,4 +67,16 @@ public:
     // Seven walk cycles together with getGirlReturnWalk.
     [[nodiscard]] static engine::RefPtr<engine::FiniteTimeAction> getGirlAnimationReturnWalk(
         engine::Sprite* sprite, int girlId, bool left);
+
+    // The same for a stage object: its object sprite and girl id.
+    [[nodiscard]] static engine::RefPtr<engine::FiniteTimeAction> getGirlBaseFrameAnim(
+        const PhysicsObject* object);
+    [[nodiscard]] static engine::RefPtr<engine::FiniteTimeAction> getGirlWalk(
+        const PhysicsObject* object);
+    [[nodiscard]] static engine::RefPtr<engine::FiniteTimeAction> getGirlAnimationWalk(
+        const PhysicsObject* object);
+    [[nodiscard]] static engine::RefPtr<engine::FiniteTimeAction> getGirlReturnWalk(
+        const PhysicsObject* object, bool left);
+    [[nodiscard]] static engine::RefPtr<engine::FiniteTimeAction> getGirlAnimationReturnWalk(
+        const PhysicsObject* object, bool left);
 };

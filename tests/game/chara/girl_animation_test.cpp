@@ -11,6 +11,7 @@
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "game/data/app_info.hpp"
+#include "game/run/physics_object.hpp"
 #include "tests/game/chara/crowd_test_support.hpp"
 
 namespace {
@@ -131,6 +132,44 @@ TEST_F(GirlAnimationTest, AtAnEdgeSheWalksAwayFromIt)
         EXPECT_FLOAT_EQ(body(girl).getVelocity().x, vx);
         girl->removeFromParent();
     }
+}
+
+// A small-girl stage object paces with its own sprite, girl and body; a body made again after
+// the sprite was hidden and shown is the one the next leg moves.
+TEST_F(GirlAnimationTest, AStageObjectPacesWithTheBodyItHasNow)
+{
+    auto object = PhysicsObject::create();
+    object->setCategory(4);
+    object->setGirlId(12);
+    object->setSize({30, 50});
+    auto sprite = engine::Sprite::createWithSpriteFrameName(AppInfo::getWalkGirlFileName(12, 1));
+    object->setObjectSprite(sprite);
+    m_scene->addChild(sprite);
+    object->setPhysicsBodyForSprite();
+    frames(1);
+
+    sprite->runAction(
+        engine::RepeatForever::create(GirlAnimation::getGirlAnimationWalk(object.get())));
+    frames(1);
+    EXPECT_TRUE(sprite->isFlippedX());
+    EXPECT_LT(object->getPhysicsBody()->getVelocity().x, -19.0f);
+    frames(3);
+    EXPECT_EQ(walkFrameShown(sprite.get(), 12), 1);
+
+    object->removePhysicsBodyForSprite();
+    object->setPhysicsBodyForSprite();
+    EXPECT_EQ(object->getPhysicsBody()->getVelocity().x, 0.0f);
+    frames(kLegFrames - 4);
+    EXPECT_FALSE(sprite->isFlippedX());
+    EXPECT_GT(object->getPhysicsBody()->getVelocity().x, 19.0f);
+
+    sprite->stopAllActions();
+    auto turn = GirlAnimation::getGirlAnimationReturnWalk(object.get(), true);
+    EXPECT_TRUE(sprite->isFlippedX());
+    EXPECT_EQ(object->getPhysicsBody()->getVelocity().x, 0.0f);
+    sprite->runAction(engine::RepeatForever::create(turn));
+    frames(1);
+    EXPECT_LT(object->getPhysicsBody()->getVelocity().x, -14.0f);
 }
 
 // The walk and run cycles load the girls' sheet when no one has.
