@@ -12,6 +12,7 @@
 #include "engine/render/sprite.hpp"
 #include "engine/ui/loading_bar.hpp"
 #include "game/chara/game_girls_layer.hpp"
+#include "game/chara/sound_manager.hpp"
 #include "game/data/app_info.hpp"
 #include "game/run/game_manager.hpp"
 #include "game/run/physics_category.hpp"
@@ -160,8 +161,12 @@ TEST_F(PlayerTest, TouchingAnObjectTakesItAndOnlyAScoreGirlCounts)
         auto player = makeIdlePlayer();
         auto object = addSmallGirl(c.girlId, c.kind);
         engine::Sprite* sprite = object->getObjectSprite();
+        const int sound = SoundManager::getInstance()->getItemSeId();
         player->getItem(nullptr, object.get());
 
+        // Whatever its kind: taken, with the item sound and its own animation.
+        EXPECT_NE(SoundManager::getInstance()->getItemSeId(), sound) << c.why;
+        EXPECT_EQ(object->getPlayed(), 1) << c.why;
         EXPECT_FALSE(sprite->isVisible()) << c.why;
         EXPECT_EQ(sprite->getParent(), nullptr) << c.why;
         EXPECT_EQ(object->getPhysicsBody(), nullptr) << c.why;

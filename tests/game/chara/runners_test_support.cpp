@@ -118,9 +118,9 @@ engine::RefPtr<GirlPlayer> RunnersTest::addGirl(Player* player, engine::Vec2 at)
     return girl;
 }
 
-engine::RefPtr<PhysicsObject> RunnersTest::addSmallGirl(int girlId, int kind)
+engine::RefPtr<CountingObject> RunnersTest::addSmallGirl(int girlId, int kind)
 {
-    auto object = PhysicsObject::create();
+    auto object = engine::makeRef<CountingObject>([](CountingObject& o) { return o.init(); });
     auto sprite = engine::Sprite::create();
     sprite->setContentSize({40.0f, 60.0f});
     engine::MapProperties properties;

@@ -15,6 +15,22 @@
 
 namespace runners_test {
 
+// A stage object that counts the pick-up animations asked of it.
+class CountingObject : public PhysicsObject {
+public:
+    void playAnimation(engine::Node* node) override
+    {
+        ++m_played;
+        m_playedIn = node;
+    }
+    int getPlayed() const { return m_played; }
+    engine::Node* getPlayedIn() const { return m_playedIn; }
+
+private:
+    int m_played = 0;
+    engine::Node* m_playedIn = nullptr;
+};
+
 // The run's two runners on the movement model's test scene (RunnerTest): a settings store of the
 // test's own behind the saved levels, a silent audio engine, stage 1-2 in the run state with
 // one target girl (kGirlCharaId) in the girls table, and the fixture animation data under her
@@ -38,7 +54,7 @@ protected:
     engine::RefPtr<GirlPlayer> addGirl(Player* player, engine::Vec2 at = {300.0f, 400.0f});
 
     // A small girl's stage object with a sprite in the scene and a body attached.
-    engine::RefPtr<PhysicsObject> addSmallGirl(int girlId, int kind);
+    engine::RefPtr<CountingObject> addSmallGirl(int girlId, int kind);
 
     // Names of the custom events dispatched since SetUp, in order.
     const std::vector<std::string>& events() const { return m_events; }
