@@ -9,56 +9,17 @@
 #include "anim_test_support.hpp"
 #include "engine/anim/animation_parser.hpp"
 #include "engine/anim/animation_player.hpp"
-#include "engine/base/random.hpp"
 #include "engine/render/renderer.hpp"
+#include "tests/support/text_mutator.hpp"
 
 namespace engine {
 namespace {
 
 // Texts from a seeded generator: the sample cut short, with bytes changed, inserted or removed,
 // with numbers and names swapped for hostile ones; or soups of pieces of the format.
-class TextMaker {
+class TextMaker : public test_support::TextMutator {
 public:
-    explicit TextMaker(unsigned seed) : m_random(seed) {}
-
-    int below(int n) { return m_random.nextInt(0, n - 1); }
-    const std::string& pick(const std::vector<std::string>& from)
-    {
-        return from[m_random.nextIndex(from.size())];
-    }
-
-    std::string damaged(const std::string& good)
-    {
-        std::string text = good;
-        for (int edits = 1 + below(4); edits > 0 && !text.empty(); --edits) {
-            const size_t at = m_random.nextIndex(text.size());
-            switch (below(6)) {
-                case 0:
-                    text.resize(at);
-                    break;
-                case 1:
-                    text[at] = char(below(256));
-                    break;
-                case 2:
-                    text.insert(at, pick(kPieces));
-                    break;
-                case 3:
-                    text.erase(at, 1 + size_t(below(12)));
-                    break;
-                default: {
-                    // Replace the next quoted name (a part, a parent, a texture) or number.
-                    const size_t quote = text.find('"', at);
-                    const size_t close =
-                        quote == std::string::npos ? std::string::npos : text.find('"', quote + 1);
-                    if (close != std::string::npos) {
-                        text.replace(quote + 1, close - quote - 1, pick(kValues));
-                    }
-                    break;
-                }
-            }
-        }
-        return text;
-    }
+    explicit TextMaker(unsigned seed) : TextMutator(seed, kPieces, kValues) {}
 
     std::string soup()
     {
@@ -101,9 +62,6 @@ public:
         "{\"frame\": 100000, \"opacity\": 0, \"visible\": false}",
         "\"interpolation\": \"step\"",
     };
-
-private:
-    Random m_random;
 };
 
 // What the parser accepted is whole: every animation plays, ends or loops, and draws, with its

@@ -15,6 +15,7 @@
 #include "engine/tilemap/tile_data_decoder.hpp"
 #include "engine/tilemap/tile_map.hpp"
 #include "engine/tilemap/tmx_reader.hpp"
+#include "tests/support/text_mutator.hpp"
 #include "tilemap_test_support.hpp"
 
 namespace engine {
@@ -30,48 +31,9 @@ std::string fixtureText(const std::string& name)
 
 // Texts from a seeded generator: the good texts cut short, with bytes changed, inserted or
 // removed, with numbers and attribute values swapped for hostile ones; or soups of TMX pieces.
-class TextMaker {
+class TextMaker : public test_support::TextMutator {
 public:
-    explicit TextMaker(unsigned seed) : m_random(seed) {}
-
-    int below(int n) { return m_random.nextInt(0, n - 1); }
-    const std::string& pick(const std::vector<std::string>& from)
-    {
-        return from[m_random.nextIndex(from.size())];
-    }
-
-    std::string damaged(const std::string& good)
-    {
-        std::string text = good;
-        for (int edits = 1 + below(4); edits > 0 && !text.empty(); --edits) {
-            const size_t at = m_random.nextIndex(text.size());
-            switch (below(6)) {
-                case 0:
-                    text.resize(at);
-                    break;
-                case 1:
-                    text[at] = char(below(256));
-                    break;
-                case 2:
-                    text.insert(at, pick(kPieces));
-                    break;
-                case 3:
-                    text.erase(at, 1 + size_t(below(12)));
-                    break;
-                default: {
-                    // Replace the next quoted value or number with a hostile one.
-                    const size_t quote = text.find('"', at);
-                    const size_t close =
-                        quote == std::string::npos ? std::string::npos : text.find('"', quote + 1);
-                    if (close != std::string::npos) {
-                        text.replace(quote + 1, close - quote - 1, pick(kValues));
-                    }
-                    break;
-                }
-            }
-        }
-        return text;
-    }
+    explicit TextMaker(unsigned seed) : TextMutator(seed, kPieces, kValues) {}
 
     std::string soup()
     {
@@ -138,9 +100,6 @@ public:
         "<chunk/>",
         "<objectgroup/>",
     };
-
-private:
-    Random m_random;
 };
 
 // A map the reader accepted is whole: each layer has its cells, each cell's tile is in a
