@@ -19,9 +19,9 @@ struct AnimationPreviewRequest {
     static std::string partTextureFile(int charaId);
 };
 
-// The application hooks of `plimbo --preview-anim SPEC`: the game's design screen and search
-// paths, the animation data set registered, and the engine's animation preview scene in place
-// of the game's scenes. Nothing of the game runs: no settings, hosts, sounds or saved state.
+// The application hooks of `plimbo --preview-anim NAME[:pack/anime][@ID]`: the game's design screen
+// and search paths, the animation data set registered, and the engine's animation preview scene in
+// place of the game's scenes. Nothing of the game runs: no settings, hosts, sounds or saved state.
 class AnimationPreviewDelegate : public engine::ApplicationDelegate {
 public:
     explicit AnimationPreviewDelegate(const engine::CommandLine& options) : m_options(options) {}

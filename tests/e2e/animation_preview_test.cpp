@@ -48,9 +48,9 @@ protected:
             {"PLIMBO_ASSETS_DIR", std::string(PLIMBO_SOURCE_DIR) + "/tests/engine/anim/fixtures"}};
     }
 
-    ProcessResult preview(const std::string& spec, const std::string& shot = {})
+    ProcessResult preview(const std::string& request, const std::string& shot = {})
     {
-        std::vector<std::string> args = {"--headless", "--preview-anim", spec,           "--frames",
+        std::vector<std::string> args = {"--headless", "--preview-anim", request,        "--frames",
                                          "4",          "--data-dir",     m_dir + "/data"};
         if (!shot.empty()) {
             args.insert(args.end(), {"--screenshot", shot});
@@ -67,7 +67,7 @@ protected:
 TEST_F(AnimationPreviewProcess, DrawsTheFigureWithTheCharactersPicture)
 {
     const struct {
-        const char* spec;
+        const char* request;
         Rgb body, arm, head;
     } cases[] = {
         {"sample_chara:stand/anime_1", {200, 40, 40}, {40, 40, 200}, {40, 200, 40}},
@@ -75,7 +75,7 @@ TEST_F(AnimationPreviewProcess, DrawsTheFigureWithTheCharactersPicture)
     };
     for (const auto& c : cases) {
         const std::string shot = m_dir + "/shot.png";
-        const ProcessResult r = preview(c.spec, shot);
+        const ProcessResult r = preview(c.request, shot);
         ASSERT_EQ(r.exitCode, 0) << r.output;
         SDL_Surface* loaded = IMG_Load(shot.c_str());
         ASSERT_NE(loaded, nullptr) << IMG_GetError();
@@ -100,9 +100,9 @@ TEST_F(AnimationPreviewProcess, DrawsTheFigureWithTheCharactersPicture)
         };
         for (const auto& k : checks) {
             const Rgb got = at(k.x, k.y);
-            EXPECT_NEAR(got.r, k.expected.r, 10) << c.spec << ": " << k.what;
-            EXPECT_NEAR(got.g, k.expected.g, 10) << c.spec << ": " << k.what;
-            EXPECT_NEAR(got.b, k.expected.b, 10) << c.spec << ": " << k.what;
+            EXPECT_NEAR(got.r, k.expected.r, 10) << c.request << ": " << k.what;
+            EXPECT_NEAR(got.g, k.expected.g, 10) << c.request << ": " << k.what;
+            EXPECT_NEAR(got.b, k.expected.b, 10) << c.request << ": " << k.what;
         }
         SDL_FreeSurface(image);
     }
@@ -111,7 +111,7 @@ TEST_F(AnimationPreviewProcess, DrawsTheFigureWithTheCharactersPicture)
 TEST_F(AnimationPreviewProcess, RefusesWhatItCannotShowSayingWhy)
 {
     const struct {
-        const char* spec;
+        const char* request;
         const char* says;
     } cases[] = {
         {"missing_data", "--preview-anim: animations/missing_data.json: not found"},
@@ -124,9 +124,9 @@ TEST_F(AnimationPreviewProcess, RefusesWhatItCannotShowSayingWhy)
         {"@1", "no animation data name"},
     };
     for (const auto& c : cases) {
-        const ProcessResult r = preview(c.spec);
-        EXPECT_EQ(r.exitCode, 1) << c.spec << "\n" << r.output;
-        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.spec << "\n" << r.output;
+        const ProcessResult r = preview(c.request);
+        EXPECT_EQ(r.exitCode, 1) << c.request << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.request << "\n" << r.output;
     }
 }
 

@@ -35,7 +35,7 @@ std::string backgroundName(int stage, const char* depth)
 }
 
 // What the editor shows for one tile of a tileset, at the map's tile size.
-Canvas tilePicture(int stage, const st::TilesetSpec& set, const st::TileSpec& tile)
+Canvas tilePicture(int stage, const st::TilesetDef& set, const st::TileDef& tile)
 {
     const int size = st::tileSize;
     switch (tile.look) {
@@ -80,7 +80,7 @@ Canvas tilePicture(int stage, const st::TilesetSpec& set, const st::TileSpec& ti
 
 void makeTilesetPictures(ContentWriter& out, int stage)
 {
-    for (const st::TilesetSpec& set : st::tilesets) {
+    for (const st::TilesetDef& set : st::tilesets) {
         Canvas picture(int(set.tiles.size()) * st::tileSize, st::tileSize);
         for (size_t i = 0; i < set.tiles.size(); ++i) {
             picture.blit(tilePicture(stage, set, set.tiles[i]), int(i) * st::tileSize, 0);
@@ -95,12 +95,12 @@ void makeStageSheet(ContentWriter& out, int stage)
     std::snprintf(path, sizeof path, "run_layer/stage%d/stage%d", stage, stage);
     SheetBuilder sheet(path);
     for (const auto* set : {&st::groundTiles, &st::fillTiles}) {
-        for (const st::TileSpec& tile : *set) {
+        for (const st::TileDef& tile : *set) {
             sheet.add(frameName(stage, "ground", tile.imagePosition),
                       drawGroundPiece(stage, tile.imagePosition, groundFramePixels));
         }
     }
-    for (const st::TileSpec& tile : st::stepTiles) {
+    for (const st::TileDef& tile : st::stepTiles) {
         sheet.add(frameName(stage, "step", tile.imagePosition),
                   drawStepPiece(stage, tile.imagePosition, st::tileSize));
     }

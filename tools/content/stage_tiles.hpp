@@ -49,7 +49,7 @@ enum class Look {
 };
 
 // One tile and the properties the stage tool writes for it (absent: 0 or null).
-struct TileSpec {
+struct TileDef {
     Look look;
     int category = 0;
     const char* imagePosition = nullptr;
@@ -63,31 +63,31 @@ struct TileSpec {
 
 // A tileset of one row of tiles, written per stage as "stage%d_<name>.tsx" with the picture
 // "stage%d_<name>.png" beside the maps. `offsetX` shifts where the editor draws its tiles.
-struct TilesetSpec {
+struct TilesetDef {
     const char* name;
-    std::span<const TileSpec> tiles;
+    std::span<const TileDef> tiles;
     int offsetX = 0;
 };
 
 // The surface of ground and steps: edge pieces where a platform ends, the middle elsewhere.
-inline constexpr TileSpec groundTiles[] = {
+inline constexpr TileDef groundTiles[] = {
     {Look::Ground, categoryGround, "left"},
     {Look::Ground, categoryGround, "center"},
     {Look::Ground, categoryGround, "right"},
 };
 // Under the surface. Kept in a picture of its own, so that the surface picture is exactly the
 // three surface pieces and its middle third is the middle piece.
-inline constexpr TileSpec fillTiles[] = {
+inline constexpr TileDef fillTiles[] = {
     {Look::Ground, categoryGround, "fill_left"},
     {Look::Ground, categoryGround, "fill"},
     {Look::Ground, categoryGround, "fill_right"},
 };
-inline constexpr TileSpec stepTiles[] = {
+inline constexpr TileDef stepTiles[] = {
     {Look::Ground, categoryGround, "left"},
     {Look::Ground, categoryGround, "center"},
     {Look::Ground, categoryGround, "right"},
 };
-inline constexpr TileSpec objectTiles[] = {
+inline constexpr TileDef objectTiles[] = {
     {Look::SmallGirl, categorySmallGirl, nullptr, 0, "score", nullptr, -1, nullptr, 1.0},
     {Look::Enemy, categoryEnemy, nullptr, 0, "damege", nullptr, -1, "se_damage.mp3"},
     {Look::JumpItem, categoryJumpItem, nullptr, 0, nullptr, nullptr, -1, "se_jump_bound.mp3"},
@@ -106,12 +106,12 @@ inline constexpr TileSpec objectTiles[] = {
 };
 // The game turns a hanging enemy half round about its tile's corner, so it shows one tile to
 // the left of its cell; the editor is told to draw it there too.
-inline constexpr TileSpec hangTiles[] = {
+inline constexpr TileDef hangTiles[] = {
     {Look::EnemyHanging, categoryEnemy, nullptr, 0, "damege", "reverse", -1, "se_damage.mp3"},
 };
 
 enum class Tileset { Ground, Fill, Step, Objects, Hang };
-inline constexpr TilesetSpec tilesets[] = {
+inline constexpr TilesetDef tilesets[] = {
     {"ground", groundTiles},
     {"fill", fillTiles},
     {"step", stepTiles},
@@ -119,7 +119,7 @@ inline constexpr TilesetSpec tilesets[] = {
     {"hang", hangTiles, -tileSize},
 };
 
-inline constexpr const TilesetSpec& tileset(Tileset which)
+inline constexpr const TilesetDef& tileset(Tileset which)
 {
     return tilesets[int(which)];
 }
@@ -135,7 +135,7 @@ inline constexpr int objectActionJump = 13;
 inline constexpr int objectActionNone = 14;
 
 // File names, relative to the maps' folder.
-inline std::string tilesetFile(int stage, const TilesetSpec& set, const char* extension)
+inline std::string tilesetFile(int stage, const TilesetDef& set, const char* extension)
 {
     char name[64];
     std::snprintf(name, sizeof name, "stage%d_%s.%s", stage, set.name, extension);

@@ -142,7 +142,7 @@ int main(int argc, char** argv)
         }
     }
     for (int stage = 1; stage <= stagetiles::stageCount; ++stage) {
-        for (const stagetiles::TilesetSpec& set : stagetiles::tilesets) {
+        for (const stagetiles::TilesetDef& set : stagetiles::tilesets) {
             outputs.push_back(
                 {std::string(mapsFolder) + "/" + stagetiles::tilesetFile(stage, set, "tsx"),
                  stagegen::writeTilesetFile(stage, set)});

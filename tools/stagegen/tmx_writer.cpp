@@ -68,7 +68,7 @@ void writeProperties(std::ostringstream& out, const Properties& properties, cons
     out << indent << "</properties>\n";
 }
 
-Properties tileProperties(const st::TileSpec& tile)
+Properties tileProperties(const st::TileDef& tile)
 {
     Properties p;
     if (tile.category != 0) {
@@ -131,7 +131,7 @@ void writeLayer(std::ostringstream& out, const StageLayout& layout, int index)
 
 }  // namespace
 
-std::string writeTilesetFile(int stage, const st::TilesetSpec& set)
+std::string writeTilesetFile(int stage, const st::TilesetDef& set)
 {
     const int count = int(set.tiles.size());
     std::ostringstream out;

@@ -14,6 +14,6 @@ namespace stagegen {
 std::string writeMapFile(const StageLayout& layout, const std::string& recipePath);
 
 // The tileset file of `set` for stage `stage`, naming the picture the content generator draws.
-std::string writeTilesetFile(int stage, const stagetiles::TilesetSpec& set);
+std::string writeTilesetFile(int stage, const stagetiles::TilesetDef& set);
 
 }  // namespace stagegen
