@@ -1,6 +1,7 @@
 #include "tools/art/plist_writer.hpp"
 
 #include "engine/base/assert.hpp"
+#include "tools/art/xml_text.hpp"
 
 namespace art {
 
@@ -61,27 +62,7 @@ std::string PlistWriter::finish()
 
 std::string PlistWriter::escape(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
+    return xmlEscaped(text);
 }
 
 }  // namespace art

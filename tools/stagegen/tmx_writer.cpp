@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 
+#include "tools/art/xml_text.hpp"
+
 namespace stagegen {
 
 namespace st = stagetiles;
@@ -13,30 +15,6 @@ namespace {
 
 constexpr const char* header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 constexpr const char* formatVersion = "version=\"1.8\" tiledversion=\"1.8.2\"";
-
-std::string escaped(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 // A property as the editor writes it: text without a type, numbers with theirs.
 struct Property {
@@ -59,11 +37,11 @@ void writeProperties(std::ostringstream& out, const Properties& properties, cons
     }
     out << indent << "<properties>\n";
     for (const auto& [name, p] : properties) {
-        out << indent << " <property name=\"" << escaped(name) << "\"";
+        out << indent << " <property name=\"" << art::xmlEscaped(name) << "\"";
         if (!p.type.empty()) {
             out << " type=\"" << p.type << "\"";
         }
-        out << " value=\"" << escaped(p.value) << "\"/>\n";
+        out << " value=\"" << art::xmlEscaped(p.value) << "\"/>\n";
     }
     out << indent << "</properties>\n";
 }
