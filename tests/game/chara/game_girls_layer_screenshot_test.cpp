@@ -19,6 +19,7 @@
 #include "game/chara/game_girls_layer.hpp"
 #include "game/chara/player_base.hpp"
 #include "tests/game/chara/crowd_test_support.hpp"
+#include "tests/game/chara/player_base_test_support.hpp"
 
 namespace {
 
@@ -38,10 +39,7 @@ protected:
         cache->removeSpriteFrameByName(GameGirlsLayer::kDashCharFrame);
         ASSERT_TRUE(cache->addSpriteFramesWithFile("run_layer/common/run_layer_common.plist"));
         ASSERT_TRUE(cache->addSpriteFramesWithFile("run_layer/string_image/strings_image.plist"));
-        engine::RendererOptions options;
-        options.widthPixels = 1136;
-        options.heightPixels = 640;
-        m_renderer = engine::Renderer::create(options);
+        m_renderer = runner_test::makeScreenshotRenderer();
         ASSERT_TRUE(m_renderer) << "no headless renderer";
     }
 

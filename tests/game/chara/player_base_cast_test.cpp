@@ -112,10 +112,7 @@ protected:
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         CastRunnerTest::SetUp();
-        engine::RendererOptions options;
-        options.widthPixels = 1136;
-        options.heightPixels = 640;
-        m_renderer = engine::Renderer::create(options);
+        m_renderer = runner_test::makeScreenshotRenderer();
         ASSERT_TRUE(m_renderer) << "no headless renderer";
     }
     void TearDown() override

@@ -14,6 +14,14 @@
 
 namespace runner_test {
 
+std::unique_ptr<engine::Renderer> makeScreenshotRenderer()
+{
+    engine::RendererOptions options;
+    options.widthPixels = 1136;
+    options.heightPixels = 640;
+    return engine::Renderer::create(options);
+}
+
 namespace {
 
 // One bone, and every animation the runners play; "damage" lasts 0.2 s, "landing" 0.1 s.

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/base/ref_ptr.hpp"
 #include "engine/physics/physics_body.hpp"
 #include "engine/physics/physics_scene.hpp"
+#include "engine/render/renderer.hpp"
 #include "game/chara/player_base.hpp"
 
 namespace runner_test {
+
+// The 1136 × 640 headless renderer the screenshot tests draw with; null when none opens.
+std::unique_ptr<engine::Renderer> makeScreenshotRenderer();
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 // The run layer's zoom during a run.

@@ -19,6 +19,7 @@
 #include "engine/scene/layer_color.hpp"
 #include "game/chara/game_girls_layer.hpp"
 #include "game/run/game_manager.hpp"
+#include "tests/game/chara/player_base_test_support.hpp"
 #include "tests/game/chara/runners_test_support.hpp"
 #include "tests/support/pixels.hpp"
 
@@ -32,10 +33,7 @@ protected:
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         RunnersTest::SetUp();
-        engine::RendererOptions options;
-        options.widthPixels = 1136;
-        options.heightPixels = 640;
-        m_renderer = engine::Renderer::create(options);
+        m_renderer = runner_test::makeScreenshotRenderer();
         ASSERT_TRUE(m_renderer) << "no headless renderer";
 
         const std::string content = PLIMBO_CONTENT_DIR;
