@@ -19,7 +19,6 @@
 #include "game/chara/sound_manager.hpp"
 #include "game/data/app_info.hpp"
 #include "game/run/game_manager.hpp"
-#include "game/run/game_run_layer.hpp"
 #include "game/run/physics_category.hpp"
 #include "game/run/physics_object.hpp"
 #include "game/save/ud_manager.hpp"
@@ -277,7 +276,7 @@ void Player::jumpStart()
     jump(getBaseJumpPower());
 }
 
-void Player::getItem(GameRunLayer* layer, PhysicsObject* object)
+void Player::getItem(engine::Node* layer, PhysicsObject* object)
 {
     if (object == nullptr) {
         return;

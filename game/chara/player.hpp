@@ -67,7 +67,7 @@ public:
     // --- PlayerBase's hooks
     void jumpStart() override;
     void clash(PhysicsObject* object) override;
-    void getItem(GameRunLayer* layer, PhysicsObject* object) override;
+    void getItem(engine::Node* layer, PhysicsObject* object) override;
     std::string getStringImageFileName(StringImage image) override;
     engine::RefPtr<engine::Action> getDashCharAnimation(engine::Node* node) override;
     engine::RefPtr<engine::Action> getDashStopCharAnimation(engine::Node* node) override;

@@ -720,7 +720,7 @@ engine::RefPtr<engine::Action> PlayerBase::getDashStopCharAnimation(engine::Node
     return nullptr;
 }
 
-void PlayerBase::getItem(GameRunLayer* /*layer*/, PhysicsObject* /*object*/) {}
+void PlayerBase::getItem(engine::Node* /*layer*/, PhysicsObject* /*object*/) {}
 
 std::string PlayerBase::getStringImageFileName(StringImage /*image*/)
 {

@@ -17,7 +17,6 @@ class Sprite;
 }  // namespace engine
 
 class PhysicsObject;  // a stage object (the run's stage objects)
-class GameRunLayer;   // the layer a run happens in
 
 // Which way a runner faces. Left mirrors the figure and negates the x speed.
 enum Direction : int {
@@ -117,8 +116,9 @@ public:
     virtual void jump(float power);
     // An enemy or damage floor hit the runner: stop, then blink and recover.
     virtual void clash(PhysicsObject* object);
-    // A small girl touched; the base does nothing.
-    virtual void getItem(GameRunLayer* layer, PhysicsObject* object);
+    // A small girl touched; the base does nothing. `layer` is the run layer, where the object's
+    // own animation plays.
+    virtual void getItem(engine::Node* layer, PhysicsObject* object);
     // The sprite-frame name of a text picture; the base has none ("").
     virtual std::string getStringImageFileName(StringImage image);
     [[nodiscard]] virtual bool initWithMode(int mode, int charaId, bool showStamina);

@@ -1,4 +1,4 @@
-#include "tests/game/run/run_layer_test_support.hpp"
+#include "tests/game/stage/run_layer_test_support.hpp"
 
 #include <cstdint>
 
@@ -31,7 +31,7 @@ constexpr int kRivalIdCount = 3;
 
 std::string fixtureDirectory()
 {
-    return std::string(PLIMBO_SOURCE_DIR) + "/tests/game/run/fixtures";
+    return std::string(PLIMBO_SOURCE_DIR) + "/tests/game/stage/fixtures";
 }
 
 void RunLayerTest::SetUp()

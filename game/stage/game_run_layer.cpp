@@ -1,4 +1,4 @@
-#include "game/run/game_run_layer.hpp"
+#include "game/stage/game_run_layer.hpp"
 
 #include <cstdio>
 

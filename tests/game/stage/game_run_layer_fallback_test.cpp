@@ -7,8 +7,8 @@
 
 #include "engine/platform/file_utils.hpp"
 #include "engine/tilemap/tile_map.hpp"
-#include "game/run/game_run_layer.hpp"
-#include "tests/game/run/run_layer_test_support.hpp"
+#include "game/stage/game_run_layer.hpp"
+#include "tests/game/stage/run_layer_test_support.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {

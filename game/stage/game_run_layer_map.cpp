@@ -16,7 +16,7 @@
 #include "engine/tilemap/tile_map.hpp"
 #include "game/data/app_info.hpp"
 #include "game/run/game_manager.hpp"
-#include "game/run/game_run_layer.hpp"
+#include "game/stage/game_run_layer.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/base/ref_ptr.hpp"
 #include "engine/math/geometry.hpp"
-#include "game/run/game_run_layer.hpp"
+#include "game/stage/game_run_layer.hpp"
 
 namespace run_layer_test {
 

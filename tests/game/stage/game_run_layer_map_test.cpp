@@ -10,8 +10,8 @@
 #include "engine/tilemap/tile_map.hpp"
 #include "game/data/app_info.hpp"
 #include "game/run/game_manager.hpp"
-#include "game/run/game_run_layer.hpp"
-#include "tests/game/run/run_layer_test_support.hpp"
+#include "game/stage/game_run_layer.hpp"
+#include "tests/game/stage/run_layer_test_support.hpp"
 
 namespace {
 
