@@ -1,12 +1,15 @@
 #include "game/stage/game_run_layer.hpp"
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/render/nine_slice_sprite.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/scene/parallax_node.hpp"
 #include "engine/tilemap/tile_map.hpp"
+#include "game/chara/girl_player.hpp"
+#include "game/chara/player.hpp"
 #include "game/run/game_manager.hpp"
 
 GameRunLayer::GameRunLayer() = default;
@@ -60,3 +63,13 @@ void GameRunLayer::createRunners(int /*mode*/, engine::Vec2 /*playerStart*/,
 {}
 
 void GameRunLayer::setGirlPlayerAction(const RivalAction& /*action*/) {}
+
+void GameRunLayer::setPlayer(engine::RefPtr<Player> player)
+{
+    m_player = std::move(player);
+}
+
+void GameRunLayer::setGirlPlayer(engine::RefPtr<GirlPlayer> girl)
+{
+    m_girlPlayer = std::move(girl);
+}

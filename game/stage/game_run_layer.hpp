@@ -7,6 +7,7 @@
 #include "engine/math/geometry.hpp"
 #include "engine/scene/layer.hpp"
 #include "game/run/physics_object.hpp"
+#include "game/stage/run_observer.hpp"
 
 namespace engine {
 class MapProperties;
@@ -16,6 +17,9 @@ class Sprite;
 class TileLayer;
 class TileMap;
 }  // namespace engine
+
+class GirlPlayer;
+class Player;
 
 // The layer a run happens in. Its creation builds the stage from the sub-stage's tile map: one
 // PhysicsObject per tile of the object layers (kept in the object list, none shown yet), the
@@ -167,6 +171,17 @@ public:
     float getBackRangeMax() const { return m_backRangeMax; }
     engine::NineSliceSprite* getSkySprite() const { return m_skySprite.get(); }
 
+    // --- the runners
+    virtual Player* getPlayer() const { return m_player.get(); }
+    virtual void setPlayer(engine::RefPtr<Player> player);
+    virtual GirlPlayer* getGirlPlayer() const { return m_girlPlayer.get(); }
+    virtual void setGirlPlayer(engine::RefPtr<GirlPlayer> girl);
+
+    // The watcher of this run (not retained; null for none). It must outlive the layer or be
+    // unset first.
+    void setRunObserver(RunObserver* observer) { m_runObserver = observer; }
+    RunObserver* getRunObserver() const { return m_runObserver; }
+
     GameRunLayer();
 
 protected:
@@ -212,6 +227,9 @@ private:
 
     std::vector<engine::RefPtr<PhysicsObject>> m_objects;
     engine::RefPtr<engine::TileMap> m_tileMap;
+    engine::RefPtr<Player> m_player;
+    engine::RefPtr<GirlPlayer> m_girlPlayer;
+    RunObserver* m_runObserver = nullptr;
     int m_stageId = 0;
     std::string m_mapFileName;
     int m_runnerMode = 0;
