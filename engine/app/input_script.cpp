@@ -18,7 +18,7 @@ namespace engine {
 namespace {
 
 // What each command takes after its name.
-enum class Arguments { None, KeyName, Point, EventName, Text };
+enum class Arguments { None, KeyName, Point, PointAndNotches, EventName, Text };
 
 struct CommandForm {
     InputScript::Kind kind;
@@ -36,6 +36,7 @@ const std::map<std::string_view, CommandForm>& commandForms()
         {"touch-move", {Kind::TouchMove, Arguments::Point}},
         {"touch-up", {Kind::TouchUp, Arguments::Point}},
         {"tap", {Kind::Tap, Arguments::Point}},
+        {"wheel", {Kind::Wheel, Arguments::PointAndNotches}},
         {"background", {Kind::Background, Arguments::None}},
         {"foreground", {Kind::Foreground, Arguments::None}},
         {"event", {Kind::Event, Arguments::EventName}},
@@ -79,6 +80,11 @@ std::string describe(const InputScript::Command& c)
             out << names[index] << ' ' << c.point.x << ' ' << c.point.y;
             return out.str();
         }
+        case InputScript::Kind::Wheel: {
+            std::ostringstream out;
+            out << "wheel " << c.point.x << ' ' << c.point.y << ' ' << c.notches;
+            return out.str();
+        }
         case InputScript::Kind::Background:
             return "background";
         case InputScript::Kind::Foreground:
@@ -120,6 +126,13 @@ std::optional<std::string> readArguments(Arguments form, const std::vector<std::
             if (given != 2 || !parseCoordinate(tokens[2], command.point.x) ||
                 !parseCoordinate(tokens[3], command.point.y)) {
                 return tokens[1] + " takes two numbers, x and y in design points";
+            }
+            break;
+        case Arguments::PointAndNotches:
+            if (given != 3 || !parseCoordinate(tokens[2], command.point.x) ||
+                !parseCoordinate(tokens[3], command.point.y) ||
+                !parseCoordinate(tokens[4], command.notches)) {
+                return tokens[1] + " takes three numbers: x and y in design points, and notches";
             }
             break;
         case Arguments::EventName:
@@ -271,6 +284,9 @@ void InputScript::run(const Command& command, Application* application)
         case Kind::Tap:
             dispatcher->touchesBegan(EventDispatcher::kMouseTouchId, command.point);
             dispatcher->touchesEnded(EventDispatcher::kMouseTouchId, command.point);
+            break;
+        case Kind::Wheel:
+            dispatcher->mouseScrolled(command.point, {0.0f, command.notches});
             break;
         case Kind::Background:
             if (application) {

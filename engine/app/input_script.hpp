@@ -30,6 +30,8 @@ struct InputScriptParseResult;
 //   touch-move X Y       bottom-left, y up; the program's design box at its default window)
 //   touch-up X Y
 //   tap X Y              down and up at the point in the same frame
+//   wheel X Y N          the mouse wheel turned N notches (positive: up, away from the user;
+//                        fractions as a touchpad gives them) with the pointer at X Y
 //   background           what minimising the window does (the application's background hook)
 //   foreground           what restoring it does
 //   event NAME [N]       dispatches the custom event NAME, with the integer N as its data if
@@ -57,14 +59,16 @@ public:
         Foreground,
         Event,
         Quit,
-        WaitFor
+        WaitFor,
+        Wheel
     };
 
     struct Command {
         uint64_t frame = 0;
         Kind kind = Kind::Quit;
         KeyCode key = KeyCode::None;  // key commands
-        Vec2 point;                   // touch commands
+        Vec2 point;                   // touch and wheel commands
+        float notches = 0.0f;         // wheel
         std::string eventName;        // event
         std::optional<int> eventValue;
         std::string traceText;  // wait-for

@@ -41,6 +41,20 @@ Vec2 mouseInWorld(int x, int y, SDL_Window* window)
                                    windowSizeOf(window));
 }
 
+// The wheel in notches, x right and y away from the user whatever the system's scrolling
+// direction, with the pointer where it is now.
+void onWheel(const SDL_MouseWheelEvent& e, SDL_Window* window)
+{
+    if (e.which == SDL_TOUCH_MOUSEID) {
+        return;
+    }
+    const float flip = e.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    dispatcher()->mouseScrolled(mouseInWorld(x, y, window), {e.preciseX * flip, e.preciseY * flip});
+}
+
 void onWindowEvent(const SDL_WindowEvent& e, const SdlInput::Callbacks& callbacks)
 {
     const std::function<void()>* callback = nullptr;
@@ -247,6 +261,9 @@ void SdlInput::poll(SDL_Window* window, const Callbacks& callbacks)
                     m_mouseDown = false;
                     dispatcher()->touchesEnded(0, mouseInWorld(e.button.x, e.button.y, window));
                 }
+                break;
+            case SDL_MOUSEWHEEL:
+                onWheel(e.wheel, window);
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:

@@ -8,7 +8,7 @@ class Node;
 // by the caller of dispatchEvent) and live for the duration of one dispatch.
 class Event {
 public:
-    enum class Type { Touch, Keyboard, Custom };
+    enum class Type { Touch, Keyboard, Mouse, Custom };
 
     explicit Event(Type type) : m_type(type) {}
     virtual ~Event() = default;

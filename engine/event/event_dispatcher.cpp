@@ -8,7 +8,9 @@
 #include "engine/event/event_keyboard.hpp"
 #include "engine/event/event_listener_custom.hpp"
 #include "engine/event/event_listener_keyboard.hpp"
+#include "engine/event/event_listener_mouse.hpp"
 #include "engine/event/event_listener_touch_one_by_one.hpp"
+#include "engine/event/event_mouse.hpp"
 #include "engine/event/event_touch.hpp"
 #include "engine/event/touch.hpp"
 #include "engine/scene/node.hpp"
@@ -279,10 +281,36 @@ void EventDispatcher::dispatchEvent(Event* event)
             dispatchKeyboard(key, key.getKeyCode(), key.isPressed());
             break;
         }
+        case Event::Type::Mouse:
+            dispatchMouse(static_cast<EventMouse&>(*event));
+            break;
         case Event::Type::Touch:
             ENGINE_ASSERT(false, "touches enter through touchesBegan/Moved/Ended/Cancelled");
             break;
     }
+}
+
+void EventDispatcher::dispatchMouse(EventMouse& event)
+{
+    const auto listeners = orderedListeners(EventListener::Type::Mouse);
+    for (const auto& l : listeners) {
+        if (event.isStopped()) {
+            break;
+        }
+        auto& mouse = static_cast<EventListenerMouse&>(*l);
+        if (!canReceive(mouse, true) || !mouse.onMouseScroll) {
+            continue;
+        }
+        event.setCurrentTarget(mouse.m_node);
+        mouse.onMouseScroll(&event);
+    }
+    event.setCurrentTarget(nullptr);
+}
+
+void EventDispatcher::mouseScrolled(Vec2 location, Vec2 scroll)
+{
+    EventMouse event(location, scroll);
+    dispatchMouse(event);
 }
 
 void EventDispatcher::dispatchCustom(EventCustom& event)

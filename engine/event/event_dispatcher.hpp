@@ -19,16 +19,18 @@ namespace engine {
 class Event;
 class EventCustom;
 class EventListenerCustom;
+class EventMouse;
 class EventListenerTouchOneByOne;
 class Node;
 class Touch;
 
-// Delivers touches, keys and custom events to the registered listeners, synchronously.
+// Delivers touches, keys, the mouse wheel and custom events to the registered listeners,
+// synchronously.
 //
-// Order: touch and keyboard listeners with a fixed priority below 0 come first (lowest first),
-// then the scene-graph listeners by their node's draw order, topmost first (Node::getDrawOrder,
-// larger = drawn later), then fixed priorities above 0. Ties go by order of registration.
-// Custom listeners are called in order of registration.
+// Order: touch, keyboard and mouse listeners with a fixed priority below 0 come first (lowest
+// first), then the scene-graph listeners by their node's draw order, topmost first
+// (Node::getDrawOrder, larger = drawn later), then fixed priorities above 0. Ties go by order of
+// registration. Custom listeners are called in order of registration.
 //
 // A scene-graph listener is skipped while its node is paused or not running; touch listeners are
 // also skipped while the node or an ancestor is invisible. A listener that claimed a touch and
@@ -73,7 +75,7 @@ public:
     size_t getListenerCount() const { return m_listeners.size(); }
 
     // --- dispatch
-    // Custom and keyboard events; touches come in through touchesBegan and friends.
+    // Custom, keyboard and mouse events; touches come in through touchesBegan and friends.
     void dispatchEvent(Event* event);
     void dispatchCustomEvent(const std::string& eventName);
     void dispatchCustomEvent(const std::string& eventName, void* object);
@@ -100,6 +102,10 @@ public:
     void keyReleased(KeyCode key);
     static int touchIdForKey(KeyCode key) { return kFirstKeyTouchId + static_cast<int>(key); }
 
+    // The mouse wheel, in notches (x right, y away from the user), the pointer at `location`:
+    // offered to the mouse listeners in the touch order until one stops it.
+    void mouseScrolled(Vec2 location, Vec2 scroll);
+
     InputBindings& getInputBindings() { return m_bindings; }
     const InputBindings& getInputBindings() const { return m_bindings; }
 
@@ -110,6 +116,7 @@ private:
     void unregister(EventListener& listener);
     void dispatchCustom(EventCustom& event);
     void dispatchKeyboard(Event& event, KeyCode key, bool pressed);
+    void dispatchMouse(EventMouse& event);
     // Touch and keyboard listeners of that type, in the order they are offered events.
     std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type) const;
     // Whether a registered listener may be called now.

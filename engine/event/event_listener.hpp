@@ -18,7 +18,7 @@ class Node;
 // does not retain its node (the node's cleanup and destructor remove its listeners).
 class EventListener : public Ref {
 public:
-    enum class Type { TouchOneByOne, Keyboard, Custom };
+    enum class Type { TouchOneByOne, Keyboard, Mouse, Custom };
 
     Type getType() const { return m_type; }
 

@@ -1,6 +1,7 @@
 #include "engine/ui/page_view.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -137,6 +138,26 @@ void PageView::onDragReleased()
         target = m_current - 1;
     }
     scrollToPage(target);
+}
+
+void PageView::onMouseWheel(Vec2 scroll)
+{
+    // Positive: towards the next page. Touchpads send fractions of a notch, which add up; a
+    // turn the other way starts the count again.
+    const float turn = scroll.x != 0.0f ? scroll.x : -scroll.y;
+    if ((turn > 0.0f) != (m_wheelTurn > 0.0f)) {
+        m_wheelTurn = 0.0f;
+    }
+    m_wheelTurn += turn;
+    if (std::abs(m_wheelTurn) < 1.0f) {
+        return;
+    }
+    const int step = m_wheelTurn > 0.0f ? 1 : -1;
+    m_wheelTurn = 0.0f;
+    const int target = m_current + step;
+    if (target >= 0 && target < int(m_pages.size())) {
+        scrollToPage(target);
+    }
 }
 
 void PageView::onAutoScrollEnded()

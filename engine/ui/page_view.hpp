@@ -14,8 +14,9 @@ namespace engine {
 // Page i fills slot i of the inner container (x from i * view width), centred in it whatever
 // its own size. Releasing a drag that moved the content at least the scroll threshold (half the
 // view's width, or the custom threshold when that is on) turns to the neighbouring page in that
-// direction; a shorter drag returns to the current page. The current page index changes at once
-// (on release, or when scrollToPage is called); the page-turn callback is called when the
+// direction; a shorter drag returns to the current page. A wheel notch over the view turns one
+// page (down or right: the next one; up or left: the previous one). The current page index changes
+// at once (on release, or when scrollToPage is called); the page-turn callback is called when the
 // content comes to rest on a page other than the one it rested on before. Dragging beyond the
 // first or last page meets resistance and springs back.
 class PageView : public ScrollView {
@@ -58,6 +59,7 @@ protected:
     void onSizeChanged() override;
     void onDragReleased() override;
     void onAutoScrollEnded() override;
+    void onMouseWheel(Vec2 scroll) override;
 
 private:
     void layoutPages();
@@ -65,7 +67,8 @@ private:
 
     std::vector<RefPtr<Panel>> m_pages;
     int m_current = 0;
-    int m_resting = 0;  // the page the content last came to rest on
+    int m_resting = 0;         // the page the content last came to rest on
+    float m_wheelTurn = 0.0f;  // notches towards the next page not yet spent on a turn
     bool m_customThreshold = false;
     float m_threshold = 0.0f;
     PageCallback m_pageCallback;

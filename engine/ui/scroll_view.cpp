@@ -5,6 +5,9 @@
 
 #include "engine/action/action.hpp"
 #include "engine/core/director.hpp"
+#include "engine/event/event_dispatcher.hpp"
+#include "engine/event/event_listener_mouse.hpp"
+#include "engine/event/event_mouse.hpp"
 #include "engine/event/touch.hpp"
 #include "engine/render/renderer.hpp"
 
@@ -78,7 +81,46 @@ bool ScrollView::init()
     addChild(m_inner);
     setClippingEnabled(true);
     setTouchEnabled(true);
+    m_wheelListener = EventListenerMouse::create();
+    m_wheelListener->onMouseScroll = [this](EventMouse* event) {
+        const Vec2 p = event->getLocation();
+        if (!m_wheel || !isEnabled() || !isTouchEnabled() || !hitTest(p) || isClippedOut(p)) {
+            return;
+        }
+        event->stopPropagation();
+        if (!m_dragging) {
+            RefPtr<ScrollView> keep(this);
+            onMouseWheel(event->getScroll());
+        }
+    };
     return true;
+}
+
+void ScrollView::onEnter()
+{
+    Panel::onEnter();
+    // Registered here rather than at creation: a clean-up drops a node's listeners.
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    if (events && !m_wheelListener->isRegistered()) {
+        events->addEventListenerWithSceneGraphPriority(m_wheelListener, this);
+    }
+}
+
+void ScrollView::onMouseWheel(Vec2 scroll)
+{
+    Vec2 notches = scroll;
+    if (m_direction == Direction::Horizontal && notches.x == 0.0f) {
+        notches.x = -notches.y;
+    }
+    // A notch up shows what lies above (the container moves down), a notch right what lies to
+    // the right (the container moves left).
+    const Vec2 delta = alongDirection({-notches.x * kWheelStep, -notches.y * kWheelStep});
+    const Vec2 from = m_autoScrolling ? m_autoTo : m_inner->getPosition();
+    const Vec2 target = clampPosition(from + delta);
+    if (target == from) {
+        return;
+    }
+    scrollTo(target, kWheelScrollSeconds, true);
 }
 
 void ScrollView::addContent(RefPtr<Node> child, int localZOrder)

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/base/ref_ptr.hpp"
+#include "engine/event/event_listener_mouse.hpp"
 #include "engine/ui/panel.hpp"
 
 namespace engine {
@@ -24,6 +25,11 @@ namespace engine {
 // (bounce on) springs back; otherwise with inertia on it glides on a little in the direction of
 // the last movement. Without bounce the content never leaves its bounds.
 //
+// The mouse wheel over the window (and not over something drawn above it that takes the wheel)
+// scrolls too, unless turned off: kWheelStep points a notch along the scroll direction, in a
+// short attenuated automatic scroll; a horizontal view takes the common vertical wheel as well,
+// a notch down moving on to the right. A view that takes the wheel stops it there.
+//
 // Automatic scrolls (the glide, the spring back, scrollTo... calls) take `seconds`, attenuated
 // ones slowing down towards their end; each ends with the AutoScrollEnded event. Movement
 // happens in the view's update, once per frame.
@@ -37,6 +43,9 @@ public:
     static constexpr float kDragStartDistance = 8.0f;
     // Seconds of the spring back at the ends.
     static constexpr float kBounceBackSeconds = 0.3f;
+    // Points the content moves for one wheel notch, and the seconds that move takes.
+    static constexpr float kWheelStep = 60.0f;
+    static constexpr float kWheelScrollSeconds = 0.12f;
 
     [[nodiscard]] static RefPtr<ScrollView> create();
     [[nodiscard]] static RefPtr<ScrollView> create(Size viewSize,
@@ -64,6 +73,9 @@ public:
     // is; on by default.
     void setScrollBarEnabled(bool enabled) { m_scrollBar = enabled; }
     bool isScrollBarEnabled() const { return m_scrollBar; }
+    // On by default; the wheel is taken only while the view is enabled and touchable.
+    void setWheelEnabled(bool enabled) { m_wheel = enabled; }
+    bool isWheelEnabled() const { return m_wheel; }
 
     // Percent 0 = left / top, 100 = right / bottom.
     void scrollToPercentHorizontal(float percent, float seconds, bool attenuated);
@@ -99,6 +111,7 @@ public:
     void setEventCallback(EventCallback callback) { m_eventCallback = std::move(callback); }
 
     void update(float dt) override;
+    void onEnter() override;
 
     ScrollView() = default;
 
@@ -117,6 +130,9 @@ protected:
     virtual void onDragReleased();
     // An automatic scroll reached its end; the default sends AutoScrollEnded.
     virtual void onAutoScrollEnded();
+    // The wheel turned over the view, in notches (x right, y away from the user). The default
+    // moves the content as the class comment says.
+    virtual void onMouseWheel(Vec2 scroll);
 
     // The inner container's allowed positions.
     Vec2 getMinPosition() const;
@@ -140,10 +156,12 @@ private:
     void placeAtTopLeft();
 
     RefPtr<Panel> m_inner;
+    RefPtr<EventListenerMouse> m_wheelListener;
     Direction m_direction = Direction::Vertical;
     bool m_bounce = false;
     bool m_inertia = true;
     bool m_scrollBar = true;
+    bool m_wheel = true;
 
     int m_touchId = -1;
     Source m_source = Source::None;

@@ -2,7 +2,9 @@
 
 #include "engine/core/director.hpp"
 #include "engine/event/event_dispatcher.hpp"
+#include "engine/event/event_listener_mouse.hpp"
 #include "engine/event/event_listener_touch_one_by_one.hpp"
+#include "engine/event/event_mouse.hpp"
 #include "game/chara/sound_manager.hpp"
 
 void playDialogClickSound()
@@ -16,8 +18,12 @@ void swallowTouchesBelow(engine::Node& dialog)
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     listener->onTouchEnded = [](engine::Touch*, engine::Event*) {};
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener, &dialog);
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    events->addEventListenerWithSceneGraphPriority(listener, &dialog);
+    // The wheel too, so that no list or page below scrolls while the dialog is up.
+    auto wheel = engine::EventListenerMouse::create();
+    wheel->onMouseScroll = [](engine::EventMouse* event) { event->stopPropagation(); };
+    events->addEventListenerWithSceneGraphPriority(wheel, &dialog);
 }
 
 engine::Vec2 visibleCentre()

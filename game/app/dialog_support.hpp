@@ -12,7 +12,8 @@ void playDialogClickSound();
 
 // Registers on `dialog` a one-by-one touch listener with scene-graph priority that claims and
 // swallows every touch offered to it, so that while the dialog is up nothing drawn below it
-// hears a touch; the dialog's own buttons, drawn above it, are offered touches first.
+// hears a touch (nor the mouse wheel); the dialog's own buttons, drawn above it, are offered
+// touches first.
 void swallowTouchesBelow(engine::Node& dialog);
 
 // The middle of the visible area in world points: where dialogs centre themselves. The design

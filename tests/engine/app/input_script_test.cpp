@@ -11,7 +11,9 @@
 #include "engine/event/event_custom.hpp"
 #include "engine/event/event_dispatcher.hpp"
 #include "engine/event/event_listener_keyboard.hpp"
+#include "engine/event/event_listener_mouse.hpp"
 #include "engine/event/event_listener_touch_one_by_one.hpp"
+#include "engine/event/event_mouse.hpp"
 #include "engine/event/touch.hpp"
 #include "engine/scene/scene.hpp"
 
@@ -37,10 +39,11 @@ TEST(InputScript, ReadsEveryCommand)
         "61 event curtain_layer_show_event_key\n"
         "62 event gamescene_special_story 1000\n"
         "90 quit\n"
-        "95 wait-for  game scene: ready \n");
+        "95 wait-for  game scene: ready \n"
+        "96 wheel 568 320 -1.5\n");
     ASSERT_TRUE(r.script) << r.error;
     const auto& commands = r.script->getCommands();
-    ASSERT_EQ(commands.size(), 13u);
+    ASSERT_EQ(commands.size(), 14u);
     // Sorted by frame, the order of the text kept within a frame.
     const struct {
         uint64_t frame;
@@ -53,7 +56,7 @@ TEST(InputScript, ReadsEveryCommand)
         {43, InputScript::Kind::Tap, 9},         {50, InputScript::Kind::Background, 10},
         {60, InputScript::Kind::Foreground, 11}, {61, InputScript::Kind::Event, 12},
         {62, InputScript::Kind::Event, 13},      {90, InputScript::Kind::Quit, 14},
-        {95, InputScript::Kind::WaitFor, 15},
+        {95, InputScript::Kind::WaitFor, 15},    {96, InputScript::Kind::Wheel, 16},
     };
     for (size_t i = 0; i < commands.size(); ++i) {
         SCOPED_TRACE(i);
@@ -70,6 +73,8 @@ TEST(InputScript, ReadsEveryCommand)
     EXPECT_FALSE(commands[9].eventValue);
     EXPECT_EQ(commands[10].eventValue, 1000);
     EXPECT_EQ(commands[12].traceText, "game scene: ready");
+    EXPECT_EQ(commands[13].point, engine::Vec2(568.0f, 320.0f));
+    EXPECT_FLOAT_EQ(commands[13].notches, -1.5f);
 }
 
 TEST(InputScript, RefusesAScriptWithAnyBadLine)
@@ -94,6 +99,8 @@ TEST(InputScript, RefusesAScriptWithAnyBadLine)
         {"1 event a 1 2", "line 1: event takes a name and an optional integer"},
         {"1 event a 1.5", "line 1: the event's value must be an integer, not '1.5'"},
         {"1 wait-for  ", "line 1: wait-for takes the start of a trace line"},
+        {"1 wheel 10 20",
+         "line 1: wheel takes three numbers: x and y in design points, and notches"},
     };
     for (const auto& c : cases) {
         const auto r = InputScript::parse(c.text);
@@ -134,6 +141,14 @@ protected:
         };
         events->addEventListenerWithSceneGraphPriority(touches, scene);
 
+        auto wheel = engine::EventListenerMouse::create();
+        wheel->onMouseScroll = [this](engine::EventMouse* e) {
+            log.push_back("wheel " + std::to_string(static_cast<int>(e->getLocation().x)) + "," +
+                          std::to_string(static_cast<int>(e->getLocation().y)) + " " +
+                          std::to_string(static_cast<int>(e->getScroll().y)));
+        };
+        events->addEventListenerWithSceneGraphPriority(wheel, scene);
+
         events->addCustomEventListener("look", [this](engine::EventCustom* e) {
             log.push_back(e->hasUserData() ? "look " + std::to_string(e->getIntData()) : "look");
         });
@@ -164,7 +179,8 @@ TEST_F(InputScriptRunTest, RunsEachCommandOnItsFrameThroughTheInputPaths)
         "5 touch-up 120 220\n"
         "7 tap 5 6\n"
         "7 event look\n"
-        "8 event look 12\n");
+        "8 event look 12\n"
+        "9 wheel 30 40 -2\n");
     ASSERT_TRUE(r.script) << r.error;
     InputScript& script = *r.script;
     const std::vector<std::vector<std::string>> perFrame = {
@@ -177,6 +193,7 @@ TEST_F(InputScriptRunTest, RunsEachCommandOnItsFrameThroughTheInputPaths)
         {},
         {"began 5,6", "ended 5,6", "look"},
         {"look 12"},
+        {"wheel 30,40 -2"},
         {},
     };
     for (uint64_t frame = 0; frame < perFrame.size(); ++frame) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/ui/button.hpp"
 #include "ui_test_support.hpp"
 
@@ -167,6 +170,40 @@ TEST_F(PageViewTest, RemovingPagesKeepsTheIndexInRange)
     EXPECT_EQ(view->getPageCount(), 0u);
     EXPECT_EQ(view->getCurrentPageIndex(), 0);
     EXPECT_EQ(view->getPage(0), nullptr);
+}
+
+TEST_F(PageViewTest, AWheelNotchTurnsOnePage)
+{
+    const struct {
+        const char* what;
+        int startPage;
+        std::vector<Vec2> notches;
+        int page;
+    } cases[] = {
+        {"down: the next page", 0, {{0, -1}}, 1},
+        {"up: the previous page", 1, {{0, 1}}, 0},
+        {"right: the next page", 1, {{1, 0}}, 2},
+        {"up on the first page", 0, {{0, 1}}, 0},
+        {"down on the last page", 2, {{0, -1}}, 2},
+        {"two notches at once turn two pages", 0, {{0, -1}, {0, -1}}, 2},
+        {"touchpad fractions add up", 0, {{0, -0.4f}, {0, -0.4f}, {0, -0.4f}}, 1},
+        {"fractions the other way start again", 1, {{0, -0.6f}, {0, 0.6f}, {0, -0.6f}}, 1},
+    };
+    for (const auto& c : cases) {
+        restart();
+        PageView* view = addPages(3);
+        view->setCurrentPageIndex(c.startPage);
+        frame();
+        for (Vec2 n : c.notches) {
+            wheel({300, 250}, n);
+        }
+        EXPECT_EQ(view->getCurrentPageIndex(), c.page) << c.what;
+        frame(kTurnFrames);
+        EXPECT_EQ(view->getInnerContainerPosition(), Vec2(-400.0f * float(c.page), 0)) << c.what;
+        const UiLog turned =
+            c.page == c.startPage ? UiLog{} : UiLog{"turned to " + std::to_string(c.page)};
+        EXPECT_EQ(m_log, turned) << c.what;
+    }
 }
 
 }  // namespace

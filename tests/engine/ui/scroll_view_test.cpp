@@ -241,5 +241,65 @@ TEST_F(ScrollViewTest, AChildScrolledOutOfTheWindowCannotBeTouched)
     EXPECT_EQ(m_log, (UiLog{"low began", "low ended", "low click"}));
 }
 
+TEST_F(ScrollViewTest, TheWheelScrollsTheViewUnderThePointer)
+{
+    using D = ScrollView::Direction;
+    // 0.12 s, and a frame to spare.
+    constexpr int kWheelFrames = 8;
+    const struct {
+        const char* what;
+        D direction;
+        Vec2 at;
+        Vec2 notches;
+        bool enabled;
+        Vec2 position;  // of the inner container afterwards, from the top-left
+    } cases[] = {
+        {"a notch down shows what lies below", D::Vertical, {200, 200}, {0, -1}, true, {0, -340}},
+        {"up at the top stays", D::Vertical, {200, 200}, {0, 1}, true, {0, -400}},
+        {"far down stops at the bottom", D::Vertical, {200, 200}, {0, -10}, true, {0, 0}},
+        {"sideways wheel on a vertical view", D::Vertical, {200, 200}, {1, 0}, true, {0, -400}},
+        {"a notch down goes right on a horizontal view",
+         D::Horizontal,
+         {200, 200},
+         {0, -1},
+         true,
+         {-60, 0}},
+        {"a notch right", D::Horizontal, {200, 200}, {1, 0}, true, {-60, 0}},
+        {"a notch left at the left end", D::Horizontal, {200, 200}, {-1, 0}, true, {0, 0}},
+        {"both ways", D::Both, {200, 200}, {1, -1}, true, {-60, -340}},
+        {"outside the window", D::Vertical, {50, 50}, {0, -1}, true, {0, -400}},
+        {"a disabled view", D::Vertical, {200, 200}, {0, -1}, false, {0, -400}},
+    };
+    for (const auto& c : cases) {
+        restart();
+        const Size inner = c.direction == D::Vertical     ? Size(200, 600)
+                           : c.direction == D::Horizontal ? Size(600, 200)
+                                                          : Size(600, 600);
+        ScrollView* view = addView(c.direction, inner);
+        view->setEnabled(c.enabled);
+        frame();
+        wheel(c.at, c.notches);
+        frame(kWheelFrames);
+        EXPECT_EQ(view->getInnerContainerPosition(), c.position) << c.what;
+    }
+}
+
+TEST_F(ScrollViewTest, OnlyTheTopmostViewUnderThePointerTakesTheWheel)
+{
+    ScrollView* below = addView(ScrollView::Direction::Vertical, {200, 600});
+    ScrollView* above = addView(ScrollView::Direction::Vertical, {200, 600});
+    above->setPosition(150, 100);
+    frame();
+    wheel({200, 200}, {0, -2});
+    frame(10);
+    EXPECT_EQ(above->getInnerContainerPosition(), Vec2(0, -280));
+    EXPECT_EQ(below->getInnerContainerPosition(), Vec2(0, -400));
+    // Hidden, the view above lets the wheel through.
+    above->setVisible(false);
+    wheel({200, 200}, {0, -1});
+    frame(10);
+    EXPECT_EQ(below->getInnerContainerPosition(), Vec2(0, -340));
+}
+
 }  // namespace
 }  // namespace engine

@@ -85,6 +85,11 @@ void UiFixture::cancel(Vec2 p, int id)
     dispatcher().touchesCancelled(id, p);
 }
 
+void UiFixture::wheel(Vec2 p, Vec2 notches)
+{
+    dispatcher().mouseScrolled(p, notches);
+}
+
 void UiFixture::drag(Vec2 from, Vec2 to, int steps)
 {
     down(from);

@@ -48,6 +48,8 @@ public:
     void move(Vec2 p, int id = EventDispatcher::kMouseTouchId);
     void up(Vec2 p, int id = EventDispatcher::kMouseTouchId);
     void cancel(Vec2 p, int id = EventDispatcher::kMouseTouchId);
+    // The mouse wheel at a world point, in notches (x right, y up).
+    void wheel(Vec2 p, Vec2 notches);
     // Down at `from`, moves in `steps` equal steps (one frame apart) to `to`, up at `to`.
     void drag(Vec2 from, Vec2 to, int steps = 10);
 
