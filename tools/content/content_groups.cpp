@@ -21,6 +21,8 @@ std::span<const ContentGroup> contentGroups()
         {"run_strings", makeRunStrings},
         {"target_icons", makeTargetIcons},
         {"heart_animations", makeHeartAnimations},
+        // The menus.
+        {"result_screen", makeResultScreen},
     };
     return groups;
 }

@@ -39,4 +39,7 @@ void makeRunStrings(art::ContentWriter& out);       // run_layer/string_image: t
 void makeTargetIcons(art::ContentWriter& out);      // the girl runner's off-screen cursor
 void makeHeartAnimations(art::ContentWriter& out);  // "heart_anime" and "heart" data sets
 
+// The menus.
+void makeResultScreen(art::ContentWriter& out);  // result_layer: the result screen and its card
+
 }  // namespace content
