@@ -13,6 +13,7 @@
 #include "game/app/curtain_layer.hpp"
 #include "game/app/end_ad_dialog.hpp"
 #include "game/data/app_info.hpp"
+#include "game/menu/game_result_layer.hpp"
 #include "game/platform/analytics.hpp"
 #include "game/run/game_manager.hpp"
 
@@ -176,7 +177,11 @@ void GameScene::onGameResult(engine::EventCustom* /*event*/)
 {
     engine::Trace::line("game scene: game result");
     removeAllChildrenExceptCurtain();
-    // The result layer (ResultLayer) is added here under "game_result_layer" once it exists.
+    if (auto result = GameResultLayer::create()) {
+        result->setAnchorPoint({0.0f, 0.0f});
+        result->setPosition(0.0f, 0.0f);
+        addChild(result, kResultLayerZ, kResultLayerName);
+    }
     dispatcher()->dispatchCustomEvent(CurtainLayer::kHideEvent);
     // A clear whose clear story is due (run state and StoryManager) shows the story at once
     // and leaves the interstitial count alone; every other end of a run goes this way.
