@@ -447,7 +447,7 @@ void GameResultLayer::fillDialog(engine::Node* dialog)
     m_heartPoint = m_smallGirlScore;
     if (isClear()) {
         const GirlInfo* girl = AppInfo::getInstance()->getGirlInfo(m_stageId, m_subId);
-        const double reward = girl ? girl->clearMoney : 0.0;
+        const double reward = girl ? static_cast<double>(girl->clearMoney) : 0.0;
         if (auto* text = atlas(kTargetText)) {
             text->setString(AppCommon::digitOmission(reward, false, true));
         }

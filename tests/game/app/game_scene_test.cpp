@@ -203,7 +203,7 @@ TEST_F(GameSceneTest, EachSceneEventReachesItsHandler)
         {"gamescene_gameresult_event_key",
          false,
          {"game_run_layer", "game_status_layer"},
-         {},
+         {"game_result_layer"},
          false,
          true,
          1},

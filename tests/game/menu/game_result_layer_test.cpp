@@ -148,7 +148,7 @@ TEST_F(ResultTest, TheDialogAddsUpTheRun)
 {
     const GirlInfo* girl = AppInfo::getInstance()->getGirlInfo(1, 2);
     ASSERT_NE(girl, nullptr);
-    const double target = girl->clearMoney;
+    const auto target = static_cast<double>(girl->clearMoney);
     const struct {
         Status status;
         double score;
