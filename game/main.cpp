@@ -5,17 +5,54 @@
 
 #include "engine/app/application.hpp"
 #include "engine/app/command_line.hpp"
+#include "engine/app/input_recorder.hpp"
 #include "engine/app/input_script.hpp"
 #include "engine/app/trace.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "game/app/animation_preview_delegate.hpp"
 #include "game/app/app_delegate.hpp"
+#include "game/app/run_options.hpp"
 #include "game/desktop/desktop_platform.hpp"
+#include "game/stage/run_log.hpp"
+
+namespace {
+
+// --stage, --run-log and --record, checked and set up before anything starts; false (after a
+// line on stderr) when one cannot be used.
+bool prepareRunOptions(const engine::CommandLine& options, RunLog& runLog,
+                       engine::InputRecorder& recorder)
+{
+    if (const auto stage = options.getProgramValue(RunOptions::kStageOption)) {
+        std::string error;
+        const auto address = RunOptions::parseStage(*stage, &error);
+        if (!address) {
+            std::fprintf(stderr, "plimbo: %s\n", error.c_str());
+            return false;
+        }
+        RunOptions::getInstance()->setStage(address);
+    }
+    if (const auto path = options.getProgramValue(RunOptions::kRunLogOption)) {
+        if (!runLog.open(*path)) {
+            std::fprintf(stderr, "plimbo: cannot write the run log %s\n", path->c_str());
+            return false;
+        }
+        RunOptions::getInstance()->setRunLog(&runLog);
+    }
+    if (options.recordFile && !recorder.open(*options.recordFile)) {
+        std::fprintf(stderr, "plimbo: cannot write the recording %s\n",
+                     options.recordFile->c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const engine::CommandLineResult parsed = engine::parseCommandLine(arguments);
+    const engine::CommandLineResult parsed =
+        engine::parseCommandLine(arguments, AppDelegate::appConfig().programOptions);
     if (!parsed.options) {
         std::fprintf(stderr, "plimbo: %s (see plimbo --help)\n", parsed.error.c_str());
         return 2;
@@ -42,10 +79,19 @@ int main(int argc, char** argv)
         script = std::move(loaded.script);
         script->observeTrace();
     }
+    // Both outlive the application, whose run hands them every run layer and every input.
+    RunLog runLog;
+    engine::InputRecorder recorder;
+    if (!prepareRunOptions(options, runLog, recorder)) {
+        return 2;
+    }
     engine::Trace::setEnabled(options.trace);
     engine::PhysicsWorld::setDebugDrawByDefault(options.debugPhysics);
 
     engine::Application application(options, AppDelegate::appConfig());
+    if (recorder.isOpen()) {
+        application.setInputRecorder(&recorder);
+    }
     if (script) {
         application.setFrameHook(
             [&script, &application](uint64_t frame) { script->runDue(frame, &application); });
@@ -56,5 +102,13 @@ int main(int argc, char** argv)
     }
     // The one place that knows the host application is the desktop's.
     AppDelegate delegate(options, DesktopPlatform::installHosts);
-    return application.run(delegate);
+    const int status = application.run(delegate);
+    if (!recorder.finish(application.getFrameNumber())) {
+        std::fprintf(stderr, "plimbo: could not write the recording %s\n",
+                     options.recordFile->c_str());
+    }
+    if (!runLog.close()) {
+        std::fprintf(stderr, "plimbo: could not write the run log\n");
+    }
+    return status;
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/command_line.hpp"
+
 namespace engine {
 
 // What a program tells the engine about itself, once, at its entry. The engine knows no
@@ -23,6 +25,8 @@ struct AppConfig {
     // paths is looked for by its file name (engine::Label).
     std::string defaultFontFile;
     std::vector<std::string> fontDirectories;
+    // The program's own options, after the engine's in --help.
+    std::vector<ProgramOption> programOptions;
 };
 
 // Hands the configuration's fonts and user agent to the engine modules that use them

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/app/frame_clock.hpp"
+#include "engine/app/input_recorder.hpp"
 #include "engine/app/quit_signals.hpp"
 #include "engine/app/sdl_input.hpp"
 #include "engine/audio/audio_engine.hpp"
@@ -155,15 +156,44 @@ void Application::enterForeground()
     }
 }
 
+namespace {
+
+InputScript::Command commandOf(InputScript::Kind kind)
+{
+    InputScript::Command command;
+    command.kind = kind;
+    return command;
+}
+
+}  // namespace
+
+void Application::recordInput(uint64_t frame, const InputScript::Command& command)
+{
+    if (m_recorder) {
+        m_recorder->record(frame, command);
+    }
+}
+
 void Application::pollEvents()
 {
     if (!m_platform->sdlStarted) {
         return;
     }
+    // What the window gives now reaches the game before the updates of the next frame.
+    const uint64_t nextFrame = m_frameNumber + 1;
     SdlInput::Callbacks callbacks;
     callbacks.quit = [] { Director::getInstance()->end(); };
-    callbacks.background = [this] { enterBackground(); };
-    callbacks.foreground = [this] { enterForeground(); };
+    callbacks.background = [this, nextFrame] {
+        recordInput(nextFrame, commandOf(InputScript::Kind::Background));
+        enterBackground();
+    };
+    callbacks.foreground = [this, nextFrame] {
+        recordInput(nextFrame, commandOf(InputScript::Kind::Foreground));
+        enterForeground();
+    };
+    callbacks.input = [this, nextFrame](const InputScript::Command& command) {
+        recordInput(nextFrame, command);
+    };
     callbacks.resized = [this] {
         if (m_renderer) {
             Director::getInstance()->setFrameSize(

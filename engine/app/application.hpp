@@ -6,9 +6,11 @@
 
 #include "engine/app/app_config.hpp"
 #include "engine/app/command_line.hpp"
+#include "engine/app/input_script.hpp"
 
 namespace engine {
 
+class InputRecorder;
 class Renderer;
 
 // The game's side of the three application hooks. All are called on the main thread.
@@ -72,6 +74,12 @@ public:
     // frame hook, which counts frames spent in the background too); 0 during the launch.
     uint64_t getFrameNumber() const { return m_frameNumber; }
 
+    // Where the input given to the program goes as it arrives, window and script alike (not
+    // owned; null for none). It must outlive run().
+    void setInputRecorder(InputRecorder* recorder) { m_recorder = recorder; }
+    // A command reached the game at the start of `frame`: the recorder, if any, writes it.
+    void recordInput(uint64_t frame, const InputScript::Command& command);
+
 private:
     class Lifetime;
 
@@ -95,6 +103,7 @@ private:
     bool m_screenshotSaved = false;
     std::function<void(uint64_t)> m_frameHook;
     uint64_t m_frameNumber = 0;
+    InputRecorder* m_recorder = nullptr;
 };
 
 }  // namespace engine

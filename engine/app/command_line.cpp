@@ -100,6 +100,7 @@ const ValueOption kValueOptions[] = {
     {"--data-dir", [](const std::string& v, CommandLine& o) { return setPath(v, o.dataDir); }},
     {"--settings", [](const std::string& v, CommandLine& o) { return setPath(v, o.settingsFile); }},
     {"--script", [](const std::string& v, CommandLine& o) { return setPath(v, o.scriptFile); }},
+    {"--record", [](const std::string& v, CommandLine& o) { return setPath(v, o.recordFile); }},
     {"--window", [](const std::string& v, CommandLine& o) { return parseWindowSize(v, o.window); }},
     {"--preview-anim",
      [](const std::string& v, CommandLine& o) {
@@ -119,9 +120,31 @@ const Option* findOption(const Option (&options)[N], const std::string& name)
     return nullptr;
 }
 
+const ProgramOption* findProgramOption(const std::vector<ProgramOption>& options,
+                                       const std::string& name)
+{
+    for (const ProgramOption& option : options) {
+        if (name == option.name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// "  --name VALUE" padded to the help's column, or on a line of its own when longer.
+std::string helpLine(const std::string& option, const std::string& text)
+{
+    constexpr size_t kColumn = 22;
+    std::string line = "  " + option;
+    line += line.size() < kColumn ? std::string(kColumn - line.size(), ' ')
+                                  : "\n" + std::string(kColumn, ' ');
+    return line + text + "\n";
+}
+
 }  // namespace
 
-[[nodiscard]] CommandLineResult parseCommandLine(const std::vector<std::string>& arguments)
+[[nodiscard]] CommandLineResult parseCommandLine(const std::vector<std::string>& arguments,
+                                                 const std::vector<ProgramOption>& programOptions)
 {
     CommandLine options;
     for (size_t i = 0; i < arguments.size(); ++i) {
@@ -139,7 +162,9 @@ const Option* findOption(const Option (&options)[N], const std::string& name)
             continue;
         }
         const ValueOption* option = findOption(kValueOptions, name);
-        if (!option) {
+        const ProgramOption* programOption =
+            option ? nullptr : findProgramOption(programOptions, name);
+        if (!option && !programOption) {
             return {std::nullopt, "unknown option: " + arg};
         }
         std::string value;
@@ -150,8 +175,13 @@ const Option* findOption(const Option (&options)[N], const std::string& name)
         } else {
             return {std::nullopt, name + " needs a value"};
         }
-        if (!option->set(value, options)) {
+        const bool valid = option ? option->set(value, options) : !value.empty();
+        if (!valid) {
             return {std::nullopt, "invalid value for " + name + ": " + value};
+        }
+        if (programOption) {
+            options.programValues[name] =
+                programOption->isPath ? fromCurrentDirectory(value) : value;
         }
     }
     return {options, {}};
@@ -159,6 +189,10 @@ const Option* findOption(const Option (&options)[N], const std::string& name)
 
 std::string commandLineHelp(const AppConfig& config)
 {
+    std::string programLines;
+    for (const ProgramOption& option : config.programOptions) {
+        programLines += helpLine(option.name + " " + option.valueName, option.help);
+    }
     const std::string size =
         std::to_string(config.windowWidth) + "x" + std::to_string(config.windowHeight);
     return "Usage: " + config.programName +
@@ -178,11 +212,14 @@ std::string commandLineHelp(const AppConfig& config)
            size +
            ")\n"
            "  --script FILE       feed the input script FILE to the frames (keys, touches, ...)\n"
+           "  --record FILE       write the input given (keys, touches, ...) to FILE as a script\n"
+           "                      that --script plays back\n"
            "  --trace             print a line on stdout for each noteworthy moment of the run\n"
            "  --debug-physics     draw the outlines of the physics bodies (window and screenshot)\n"
            "  --preview-anim NAME[:pack/anime][@chara id]\n"
            "                      show one character animation instead of the game: the figure\n"
-           "                      playing, and its frames side by side\n"
+           "                      playing, and its frames side by side\n" +
+           programLines +
            "  --help              show this help\n"
            "  --version           show the version\n";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,16 @@
 namespace engine {
 
 struct AppConfig;
+
+// An option of the program's own, with a value ("--level 3"): the engine's command line takes
+// it as text (CommandLine::getProgramValue), checks nothing more and lists it in --help.
+struct ProgramOption {
+    std::string name;       // "--level"
+    std::string valueName;  // "N", for --help
+    std::string help;       // one line for --help
+    // The value is a path, made absolute from the current directory as the engine's own are.
+    bool isPath = false;
+};
 
 // Pixels.
 struct WindowSize {
@@ -26,6 +37,7 @@ struct CommandLine {
     std::optional<std::string> dataDir;       // where saved state lives
     std::optional<std::string> settingsFile;  // overrides the packaged settings file
     std::optional<std::string> scriptFile;    // input script fed to the frames (input_script.hpp)
+    std::optional<std::string> recordFile;    // the player's input written as such a script
     bool trace = false;                // a stdout line per noteworthy moment of the run (trace.hpp)
     bool debugPhysics = false;         // outlines of the physics bodies over every frame
     std::optional<WindowSize> window;  // else the program's AppConfig says
@@ -34,6 +46,14 @@ struct CommandLine {
     // Show this character animation instead of the program's scenes; its form is the program's
     // (the game's: NAME[:pack/anime][@chara id]).
     std::optional<std::string> previewAnim;
+    // The values of the program's own options (AppConfig::programOptions), by option name.
+    std::map<std::string, std::string> programValues;
+
+    std::optional<std::string> getProgramValue(const std::string& name) const
+    {
+        const auto found = programValues.find(name);
+        return found == programValues.end() ? std::nullopt : std::optional(found->second);
+    }
 };
 
 struct CommandLineResult {
@@ -41,9 +61,12 @@ struct CommandLineResult {
     std::string error;                   // one line saying what was wrong
 };
 
-// Parses argv[1..]. `--no-render` implies `--headless`. The paths of --screenshot, --data-dir,
-// --settings and --script come back absolute, relative ones taken from the current directory.
-[[nodiscard]] CommandLineResult parseCommandLine(const std::vector<std::string>& arguments);
+// Parses argv[1..], knowing the engine's options and the program's own. `--no-render` implies
+// `--headless`. The paths of --screenshot, --data-dir, --settings, --script, --record and of the
+// program's path options come back absolute, relative ones taken from the current directory.
+[[nodiscard]] CommandLineResult parseCommandLine(
+    const std::vector<std::string>& arguments,
+    const std::vector<ProgramOption>& programOptions = {});
 
 // The text of `--help`, with the program's name, data folder and window size.
 std::string commandLineHelp(const AppConfig& config);

@@ -60,7 +60,17 @@ template <typename T>
     return parseWhole(text, out) && std::isfinite(out);
 }
 
-std::string describe(const InputScript::Command& c)
+// The shortest text that reads back as the same float.
+std::string formatNumber(float value)
+{
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+}  // namespace
+
+std::string InputScript::formatCommand(const Command& c)
 {
     switch (c.kind) {
         case InputScript::Kind::KeyDown:
@@ -76,15 +86,16 @@ std::string describe(const InputScript::Command& c)
             static const char* names[] = {"touch-down", "touch-move", "touch-up", "tap"};
             const int index =
                 static_cast<int>(c.kind) - static_cast<int>(InputScript::Kind::TouchDown);
-            std::ostringstream out;
-            out << names[index] << ' ' << c.point.x << ' ' << c.point.y;
-            return out.str();
+            std::string text = std::string(names[index]) + ' ' + formatNumber(c.point.x) + ' ' +
+                               formatNumber(c.point.y);
+            if (c.touchId != EventDispatcher::kMouseTouchId) {
+                text += ' ' + std::to_string(c.touchId);
+            }
+            return text;
         }
-        case InputScript::Kind::Wheel: {
-            std::ostringstream out;
-            out << "wheel " << c.point.x << ' ' << c.point.y << ' ' << c.notches;
-            return out.str();
-        }
+        case InputScript::Kind::Wheel:
+            return "wheel " + formatNumber(c.point.x) + ' ' + formatNumber(c.point.y) + ' ' +
+                   formatNumber(c.notches);
         case InputScript::Kind::Background:
             return "background";
         case InputScript::Kind::Foreground:
@@ -99,6 +110,8 @@ std::string describe(const InputScript::Command& c)
     }
     return "?";
 }
+
+namespace {
 
 // Reads a command's arguments (tokens from the third on) into `command`; the error, if any.
 std::optional<std::string> readArguments(Arguments form, const std::vector<std::string>& tokens,
@@ -123,9 +136,15 @@ std::optional<std::string> readArguments(Arguments form, const std::vector<std::
             break;
         }
         case Arguments::Point:
-            if (given != 2 || !parseCoordinate(tokens[2], command.point.x) ||
+            if ((given != 2 && given != 3) || !parseCoordinate(tokens[2], command.point.x) ||
                 !parseCoordinate(tokens[3], command.point.y)) {
-                return tokens[1] + " takes two numbers, x and y in design points";
+                return tokens[1] +
+                       " takes two numbers, x and y in design points, and an optional touch id";
+            }
+            if (given == 3 && (!parseWhole(tokens[4], command.touchId) || command.touchId < 0 ||
+                               command.touchId > InputScript::kMaxTouchId)) {
+                return "the touch id must be a whole number from 0 to " +
+                       std::to_string(InputScript::kMaxTouchId) + ", not '" + tokens[4] + "'";
             }
             break;
         case Arguments::PointAndNotches:
@@ -246,19 +265,22 @@ void InputScript::runDue(uint64_t frame, Application* application)
                 m_delay = frame + 1 - next.frame;
                 return;
             }
-            Trace::line("script: " + describe(next) + " (met)");
+            Trace::line("script: " + formatCommand(next) + " (met)");
             ++m_next;
             continue;
         }
         // Copied: a command may end up destroying whatever owns this script.
         const Command command = m_commands[m_next++];
-        run(command, application);
+        run(command, frame, application);
     }
 }
 
-void InputScript::run(const Command& command, Application* application)
+void InputScript::run(const Command& command, uint64_t frame, Application* application)
 {
-    Trace::line("script: " + describe(command));
+    Trace::line("script: " + formatCommand(command));
+    if (application) {
+        application->recordInput(frame, command);
+    }
     Director* director = Director::getInstance();
     EventDispatcher* dispatcher = director->getEventDispatcher();
     switch (command.kind) {
@@ -273,17 +295,17 @@ void InputScript::run(const Command& command, Application* application)
             dispatcher->keyReleased(command.key);
             break;
         case Kind::TouchDown:
-            dispatcher->touchesBegan(EventDispatcher::kMouseTouchId, command.point);
+            dispatcher->touchesBegan(command.touchId, command.point);
             break;
         case Kind::TouchMove:
-            dispatcher->touchesMoved(EventDispatcher::kMouseTouchId, command.point);
+            dispatcher->touchesMoved(command.touchId, command.point);
             break;
         case Kind::TouchUp:
-            dispatcher->touchesEnded(EventDispatcher::kMouseTouchId, command.point);
+            dispatcher->touchesEnded(command.touchId, command.point);
             break;
         case Kind::Tap:
-            dispatcher->touchesBegan(EventDispatcher::kMouseTouchId, command.point);
-            dispatcher->touchesEnded(EventDispatcher::kMouseTouchId, command.point);
+            dispatcher->touchesBegan(command.touchId, command.point);
+            dispatcher->touchesEnded(command.touchId, command.point);
             break;
         case Kind::Wheel:
             dispatcher->mouseScrolled(command.point, {0.0f, command.notches});

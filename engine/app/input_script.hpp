@@ -26,10 +26,10 @@ struct InputScriptParseResult;
 //   key-down NAME        a key goes down; NAME as keyCodeName() writes it ("Back", "Space",
 //   key-up NAME          "Enter", "A", "Digit1", "GamepadA", ...; "Escape" is "Back")
 //   key NAME             down and up in the same frame
-//   touch-down X Y       the mouse's touch (id 0) at a point in world design points (origin
-//   touch-move X Y       bottom-left, y up; the program's design box at its default window)
-//   touch-up X Y
-//   tap X Y              down and up at the point in the same frame
+//   touch-down X Y [ID]  a touch at a point in world design points (origin bottom-left, y up;
+//   touch-move X Y [ID]  the program's design box at its default window); ID is the touch's
+//   touch-up X Y [ID]    id: 0, the mouse, when not given; fingers are 1 to 10
+//   tap X Y [ID]         down and up at the point in the same frame
 //   wheel X Y N          the mouse wheel turned N notches (positive: up, away from the user;
 //                        fractions as a touchpad gives them) with the pointer at X Y
 //   background           what minimising the window does (the application's background hook)
@@ -68,6 +68,7 @@ public:
         Kind kind = Kind::Quit;
         KeyCode key = KeyCode::None;  // key commands
         Vec2 point;                   // touch and wheel commands
+        int touchId = 0;              // touch commands: 0 the mouse, 1 to kMaxTouchId fingers
         float notches = 0.0f;         // wheel
         std::string eventName;        // event
         std::optional<int> eventValue;
@@ -75,10 +76,18 @@ public:
         int line = 0;           // in the script text, from 1
     };
 
+    // The highest touch id a script may name (fingers; keys' touches have ids of their own).
+    static constexpr int kMaxTouchId = 10;
+
     // The whole text must be understood; otherwise nothing is run.
     [[nodiscard]] static InputScriptParseResult parse(const std::string& text);
     // Reads a file (by its path as given, not through the search paths) and parses it.
     [[nodiscard]] static InputScriptParseResult load(const std::string& path);
+
+    // A command as a script writes it, without its frame ("touch-down 568 320.5", "key Space");
+    // numbers are written so that they read back exactly. parse() of "<frame> " + the text
+    // gives the command back.
+    static std::string formatCommand(const Command& command);
 
     // Sorted by frame; commands of one frame keep their order in the text.
     const std::vector<Command>& getCommands() const { return m_commands; }
@@ -99,7 +108,7 @@ public:
     void observeTrace();
 
 private:
-    void run(const Command& command, Application* application);
+    void run(const Command& command, uint64_t frame, Application* application);
     bool traceSeen(const std::string& prefix) const;
 
     std::vector<Command> m_commands;

@@ -43,7 +43,7 @@ Vec2 mouseInWorld(int x, int y, SDL_Window* window)
 
 // The wheel in notches, x right and y away from the user whatever the system's scrolling
 // direction, with the pointer where it is now.
-void onWheel(const SDL_MouseWheelEvent& e, SDL_Window* window)
+void onWheel(const SDL_MouseWheelEvent& e, SDL_Window* window, const SdlInput::Callbacks& callbacks)
 {
     if (e.which == SDL_TOUCH_MOUSEID) {
         return;
@@ -52,7 +52,16 @@ void onWheel(const SDL_MouseWheelEvent& e, SDL_Window* window)
     int x = 0;
     int y = 0;
     SDL_GetMouseState(&x, &y);
-    dispatcher()->mouseScrolled(mouseInWorld(x, y, window), {e.preciseX * flip, e.preciseY * flip});
+    const Vec2 point = mouseInWorld(x, y, window);
+    if (callbacks.input) {
+        // A script's wheel turns only up and down, which is all the game's views scroll.
+        InputScript::Command command;
+        command.kind = InputScript::Kind::Wheel;
+        command.point = point;
+        command.notches = e.preciseY * flip;
+        callbacks.input(command);
+    }
+    dispatcher()->mouseScrolled(point, {e.preciseX * flip, e.preciseY * flip});
 }
 
 void onWindowEvent(const SDL_WindowEvent& e, const SdlInput::Callbacks& callbacks)
@@ -78,25 +87,47 @@ void onWindowEvent(const SDL_WindowEvent& e, const SdlInput::Callbacks& callback
     }
 }
 
-void onFinger(const SDL_TouchFingerEvent& e, SDL_Window* window)
+// Tells the input callback, then dispatches: a touch of `kind` (down, move or up).
+void deliverTouch(InputScript::Kind kind, int id, Vec2 point, const SdlInput::Callbacks& callbacks)
+{
+    if (callbacks.input) {
+        InputScript::Command command;
+        command.kind = kind;
+        command.touchId = id;
+        command.point = point;
+        callbacks.input(command);
+    }
+    if (kind == InputScript::Kind::TouchDown) {
+        dispatcher()->touchesBegan(id, point);
+    } else if (kind == InputScript::Kind::TouchMove) {
+        dispatcher()->touchesMoved(id, point);
+    } else {
+        dispatcher()->touchesEnded(id, point);
+    }
+}
+
+void onFinger(const SDL_TouchFingerEvent& e, SDL_Window* window,
+              const SdlInput::Callbacks& callbacks)
 {
     // Finger positions come normalised to the window.
     const Size size = windowSizeOf(window);
     const Vec2 p = SdlInput::windowToWorld({e.x * size.width, e.y * size.height}, size);
-    const int id = fingerTouchId(e.fingerId);
-    if (e.type == SDL_FINGERDOWN) {
-        dispatcher()->touchesBegan(id, p);
-    } else if (e.type == SDL_FINGERMOTION) {
-        dispatcher()->touchesMoved(id, p);
-    } else {
-        dispatcher()->touchesEnded(id, p);
-    }
+    const InputScript::Kind kind = e.type == SDL_FINGERDOWN     ? InputScript::Kind::TouchDown
+                                   : e.type == SDL_FINGERMOTION ? InputScript::Kind::TouchMove
+                                                                : InputScript::Kind::TouchUp;
+    deliverTouch(kind, fingerTouchId(e.fingerId), p, callbacks);
 }
 
-void onKey(std::optional<KeyCode> code, bool down)
+void onKey(std::optional<KeyCode> code, bool down, const SdlInput::Callbacks& callbacks)
 {
     if (!code) {
         return;
+    }
+    if (callbacks.input) {
+        InputScript::Command command;
+        command.kind = down ? InputScript::Kind::KeyDown : InputScript::Kind::KeyUp;
+        command.key = *code;
+        callbacks.input(command);
     }
     if (down) {
         dispatcher()->keyPressed(*code);
@@ -247,38 +278,42 @@ void SdlInput::poll(SDL_Window* window, const Callbacks& callbacks)
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                     m_mouseDown = true;
-                    dispatcher()->touchesBegan(0, mouseInWorld(e.button.x, e.button.y, window));
+                    deliverTouch(InputScript::Kind::TouchDown, EventDispatcher::kMouseTouchId,
+                                 mouseInWorld(e.button.x, e.button.y, window), callbacks);
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (m_mouseDown && e.motion.which != SDL_TOUCH_MOUSEID) {
-                    dispatcher()->touchesMoved(0, mouseInWorld(e.motion.x, e.motion.y, window));
+                    deliverTouch(InputScript::Kind::TouchMove, EventDispatcher::kMouseTouchId,
+                                 mouseInWorld(e.motion.x, e.motion.y, window), callbacks);
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && m_mouseDown &&
                     e.button.which != SDL_TOUCH_MOUSEID) {
                     m_mouseDown = false;
-                    dispatcher()->touchesEnded(0, mouseInWorld(e.button.x, e.button.y, window));
+                    deliverTouch(InputScript::Kind::TouchUp, EventDispatcher::kMouseTouchId,
+                                 mouseInWorld(e.button.x, e.button.y, window), callbacks);
                 }
                 break;
             case SDL_MOUSEWHEEL:
-                onWheel(e.wheel, window);
+                onWheel(e.wheel, window, callbacks);
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP:
-                onFinger(e.tfinger, window);
+                onFinger(e.tfinger, window, callbacks);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat == 0) {
-                    onKey(keyFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                    onKey(keyFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN, callbacks);
                 }
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
-                onKey(gamepadButtonFromSdl(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+                onKey(gamepadButtonFromSdl(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN,
+                      callbacks);
                 break;
             case SDL_CONTROLLERDEVICEADDED:
                 if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/app/input_script.hpp"
 #include "engine/event/key_code.hpp"
 #include "engine/math/geometry.hpp"
 
@@ -24,6 +25,9 @@ public:
         std::function<void()> background;
         std::function<void()> foreground;
         std::function<void()> resized;
+        // Each key, gamepad button and touch, as the script command that would give it, just
+        // before it is dispatched (the input recorder).
+        std::function<void(const InputScript::Command&)> input;
     };
 
     SdlInput() = default;

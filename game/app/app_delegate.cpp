@@ -11,6 +11,7 @@
 #include "game/app/end_ad_dialog.hpp"
 #include "game/app/local_date.hpp"
 #include "game/app/resource_paths.hpp"
+#include "game/app/run_options.hpp"
 #include "game/app/splash_scene.hpp"
 #include "game/chara/sound_manager.hpp"
 #include "game/chara/sound_natives.hpp"
@@ -31,6 +32,12 @@ engine::AppConfig AppDelegate::appConfig()
     config.defaultFontFile = kDefaultFontFile;
     config.fontDirectories = {"/usr/share/fonts/opentype/mplus/",
                               "/usr/share/fonts/truetype/mplus/"};
+    config.programOptions = {
+        {RunOptions::kStageOption, "S-U",
+         "start straight into a run of sub-stage S-U (no menus); progress is saved", false},
+        {RunOptions::kRunLogOption, "FILE",
+         "write a JSON line per frame and per event of each run to FILE", true},
+    };
     return config;
 }
 

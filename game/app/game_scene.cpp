@@ -12,10 +12,14 @@
 #include "engine/render/sprite_frame_cache.hpp"
 #include "game/app/curtain_layer.hpp"
 #include "game/app/end_ad_dialog.hpp"
+#include "game/app/run_options.hpp"
 #include "game/data/app_info.hpp"
 #include "game/menu/game_result_layer.hpp"
 #include "game/platform/analytics.hpp"
 #include "game/run/game_manager.hpp"
+#include "game/save/ud_manager.hpp"
+#include "game/stage/game_run_layer.hpp"
+#include "game/stage/run_log.hpp"
 
 namespace {
 
@@ -89,11 +93,21 @@ bool GameScene::init()
 
     // A fresh installation plays the prologue and the first start story here, once the story
     // scripts' StoryManager and the animation player exist; until then every launch goes the
-    // way of a later one.
-    onMainStageSelect();
+    // way of a later one. A sub-stage asked for on the command line (--stage) starts at once,
+    // with no menu and no story.
+    if (const auto stage = RunOptions::getInstance()->takeStage()) {
+        GameManager::getInstance()->setStageId(stage->stageId);
+        GameManager::getInstance()->setStageSubId(stage->subId);
+        hideAd();
+        UDManager::getInstance()->setLastPlayStageId(stage->stageId);
+        UDManager::getInstance()->setLastPlayStageSubId(stage->subId);
+        startRun();
+    } else {
+        onMainStageSelect();
+    }
 
-    // The scene itself has no work per frame; the update keeps the scene's schedule alive for
-    // the screens that add theirs.
+    // The scene's only work per frame is startRunWithoutStatusLayer; the update also keeps the
+    // scene's schedule alive for the screens that add theirs.
     scheduleUpdate();
     engine::Trace::line("game scene: ready");
     return true;
@@ -135,12 +149,27 @@ void GameScene::registerSceneEvents()
                                    [this](engine::EventCustom* e) { onSpecialStory(e); });
 }
 
-void GameScene::setRunLayer(engine::Layer* layer)
+void GameScene::setRunLayer(GameRunLayer* layer)
 {
     if (m_runLayer.get() == layer) {
         return;
     }
-    m_runLayer = engine::RefPtr<engine::Layer>(layer);
+    m_runLayer = engine::RefPtr<GameRunLayer>(layer);
+}
+
+engine::RefPtr<GameRunLayer> GameScene::createGameRunLayer()
+{
+    GameManager::getInstance()->init();
+    engine::RefPtr<GameRunLayer> layer = GameRunLayer::create();
+    if (layer) {
+        layer->setAnchorPoint({0.0f, 0.0f});
+        layer->setPosition(0.0f, 0.0f);
+        if (RunLog* log = RunOptions::getInstance()->getRunLog()) {
+            log->watch(*layer);
+        }
+    }
+    setRunLayer(layer.get());
+    return layer;
 }
 
 void GameScene::onGameStart(engine::EventCustom* /*event*/)
@@ -148,9 +177,41 @@ void GameScene::onGameStart(engine::EventCustom* /*event*/)
     engine::Trace::line("game scene: game start");
     hideAd();
     removeAllChildrenExceptCurtain();
-    // With the run state (GameManager) this saves the stage as the last played one, plays its
-    // start story first when one is due (StoryManager::isStoryPlay), reloads the banner
-    // (AdManager::reloadAd), and builds the run layer and the HUD.
+    GameManager* run = GameManager::getInstance();
+    UDManager::getInstance()->setLastPlayStageId(run->getStageId());
+    UDManager::getInstance()->setLastPlayStageSubId(run->getStageSubId());
+    // The start story plays first here when one is due (StoryManager::isStoryPlay), once the
+    // story scenes exist.
+    startRun();
+}
+
+void GameScene::startRun()
+{
+    // The banner is reloaded here (AdManager::reloadAd) once the banner web view exists.
+    engine::RefPtr<GameRunLayer> layer = createGameRunLayer();
+    if (!layer) {
+        // Neither the stage's map nor the debug map could be built: nothing to play.
+        engine::Trace::line("game scene: no run layer");
+        return;
+    }
+    GameManager::getInstance()->setStatus(GameManager::Status::Targeting);
+    addChild(layer, kRunLayerZ, kRunLayerName);
+    engine::Trace::line("game scene: run " + std::to_string(layer->getStageId()) + "-" +
+                        std::to_string(GameManager::getInstance()->getStageSubId()));
+    // The HUD (GameStatusLayer) is added here under "game_status_layer" once it exists.
+}
+
+void GameScene::update(float /*dt*/)
+{
+    startRunWithoutStatusLayer();
+}
+
+void GameScene::startRunWithoutStatusLayer()
+{
+    GameManager* run = GameManager::getInstance();
+    if (m_runLayer && !getChildByName(kStatusLayerName) && run->isGameTargeting()) {
+        run->setStatus(GameManager::Status::Starting);
+    }
 }
 
 void GameScene::onGameStartFromResultLayer()

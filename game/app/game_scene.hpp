@@ -10,6 +10,7 @@ class Scene;
 }  // namespace engine
 
 class CurtainLayer;
+class GameRunLayer;
 
 // The only scene after the splash and the hub of the screen flow. Every screen is a named
 // child layer of this node with a fixed z-order; screens never replace each other, they
@@ -75,10 +76,14 @@ public:
     [[nodiscard]] static engine::RefPtr<GameScene> create();
     [[nodiscard]] bool init() override;
 
-    // The current run layer (retained); setting the same layer again does nothing. Held as a
-    // plain layer until the run layer's own class exists.
-    virtual engine::Layer* getRunLayer() const { return m_runLayer.get(); }
-    virtual void setRunLayer(engine::Layer* layer);
+    // The current run layer (retained); setting the same layer again does nothing.
+    virtual GameRunLayer* getRunLayer() const { return m_runLayer.get(); }
+    virtual void setRunLayer(GameRunLayer* layer);
+    // A new run layer for the run state's stage: the run state is reset first (GameManager::init),
+    // then the layer builds its stage; anchored bottom-left at (0, 0) and kept with setRunLayer.
+    // Not added to the scene. Null when no stage map can be built (the run layer set is then
+    // none).
+    engine::RefPtr<GameRunLayer> createGameRunLayer();
 
     // The scene-level handlers; `event` may be null.
     void onGameStart(engine::EventCustom* event = nullptr);
@@ -104,6 +109,9 @@ public:
 
     CurtainLayer* getCurtainLayer() const { return m_curtain; }
 
+    // Per frame: startRunWithoutStatusLayer.
+    void update(float dt) override;
+
     GameScene() = default;
 
 protected:
@@ -115,7 +123,12 @@ private:
     // interstitial and starts the count again.
     void advanceInterstitialRhythm();
     void showAdAndTellResult();
+    // The steps of a start after the story check: the run layer, built, started and added.
+    void startRun();
+    // Until the HUD exists nothing closes the target presentation: with no status layer, a run
+    // that is presenting its target goes on to its start at once, as closing the card would.
+    void startRunWithoutStatusLayer();
 
-    engine::RefPtr<engine::Layer> m_runLayer;
+    engine::RefPtr<GameRunLayer> m_runLayer;
     CurtainLayer* m_curtain = nullptr;  // a child
 };

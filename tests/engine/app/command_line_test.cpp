@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/app_config.hpp"
 
 namespace {
 
@@ -119,6 +124,62 @@ TEST(CommandLine, TakesAnInputScriptAndTheTrace)
         EXPECT_FALSE(bad.options) << c.error;
         EXPECT_EQ(bad.error, c.error);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, TakesARecordingFile)
+{
+    const auto r = parseCommandLine({"--record", "rec.txt"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->recordFile, std::filesystem::current_path().string() + "/rec.txt");
+    EXPECT_FALSE(parseCommandLine({}).options->recordFile);
+    EXPECT_EQ(parseCommandLine({"--record="}).error, "invalid value for --record: ");
+}
+
+// The program's own options are taken as text, paths made absolute; unknown to the engine, they
+// are refused when the program does not name them.
+TEST(CommandLine, TakesTheProgramsOwnOptions)
+{
+    const std::vector<engine::ProgramOption> program = {
+        {"--level", "N", "start at level N", false},
+        {"--log", "FILE", "write a log", true},
+    };
+    const std::string here = std::filesystem::current_path().string();
+    const struct {
+        std::vector<std::string> args;
+        std::optional<std::string> level;
+        std::optional<std::string> log;
+        const char* error;
+    } cases[] = {
+        {{"--level", "3"}, "3", std::nullopt, ""},
+        {{"--level=x-y", "--log", "out.jsonl"}, "x-y", here + "/out.jsonl", ""},
+        {{"--level", "1", "--level", "2"}, "2", std::nullopt, ""},
+        {{"--level"}, std::nullopt, std::nullopt, "--level needs a value"},
+        {{"--level="}, std::nullopt, std::nullopt, "invalid value for --level: "},
+        {{"--levels", "3"}, std::nullopt, std::nullopt, "unknown option: --levels"},
+    };
+    for (const auto& c : cases) {
+        const auto r = parseCommandLine(c.args, program);
+        EXPECT_EQ(r.error, c.error);
+        if (!r.options) {
+            EXPECT_NE(std::string(c.error), "");
+            continue;
+        }
+        EXPECT_EQ(r.options->getProgramValue("--level"), c.level);
+        EXPECT_EQ(r.options->getProgramValue("--log"), c.log);
+    }
+    EXPECT_EQ(parseCommandLine({"--level", "3"}).error, "unknown option: --level");
+
+    engine::AppConfig config;
+    config.programName = "game";
+    config.programOptions = program;
+    const std::string help = engine::commandLineHelp(config);
+    EXPECT_NE(help.find("  --level N           start at level N\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("  --log FILE          write a log\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("  --record FILE"), std::string::npos);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ TEST(InputScript, ReadsEveryCommand)
         "41 touch-move -10 2e2\n"
         "42 touch-up 0 0\n"
         "43 tap 100 200\n"
+        "44 touch-down 1 2 3\n"
         "50 background\n"
         "60\tforeground\n"
         "61 event curtain_layer_show_event_key\n"
@@ -43,7 +44,7 @@ TEST(InputScript, ReadsEveryCommand)
         "96 wheel 568 320 -1.5\n");
     ASSERT_TRUE(r.script) << r.error;
     const auto& commands = r.script->getCommands();
-    ASSERT_EQ(commands.size(), 14u);
+    ASSERT_EQ(commands.size(), 15u);
     // Sorted by frame, the order of the text kept within a frame.
     const struct {
         uint64_t frame;
@@ -53,10 +54,11 @@ TEST(InputScript, ReadsEveryCommand)
         {3, InputScript::Kind::Key, 5},          {12, InputScript::Kind::KeyDown, 3},
         {12, InputScript::Kind::KeyUp, 4},       {40, InputScript::Kind::TouchDown, 6},
         {41, InputScript::Kind::TouchMove, 7},   {42, InputScript::Kind::TouchUp, 8},
-        {43, InputScript::Kind::Tap, 9},         {50, InputScript::Kind::Background, 10},
-        {60, InputScript::Kind::Foreground, 11}, {61, InputScript::Kind::Event, 12},
-        {62, InputScript::Kind::Event, 13},      {90, InputScript::Kind::Quit, 14},
-        {95, InputScript::Kind::WaitFor, 15},    {96, InputScript::Kind::Wheel, 16},
+        {43, InputScript::Kind::Tap, 9},         {44, InputScript::Kind::TouchDown, 10},
+        {50, InputScript::Kind::Background, 11}, {60, InputScript::Kind::Foreground, 12},
+        {61, InputScript::Kind::Event, 13},      {62, InputScript::Kind::Event, 14},
+        {90, InputScript::Kind::Quit, 15},       {95, InputScript::Kind::WaitFor, 16},
+        {96, InputScript::Kind::Wheel, 17},
     };
     for (size_t i = 0; i < commands.size(); ++i) {
         SCOPED_TRACE(i);
@@ -69,12 +71,14 @@ TEST(InputScript, ReadsEveryCommand)
     EXPECT_EQ(commands[2].key, KeyCode::Back);
     EXPECT_EQ(commands[3].point, engine::Vec2(568.0f, 320.5f));
     EXPECT_EQ(commands[4].point, engine::Vec2(-10.0f, 200.0f));
-    EXPECT_EQ(commands[9].eventName, "curtain_layer_show_event_key");
-    EXPECT_FALSE(commands[9].eventValue);
-    EXPECT_EQ(commands[10].eventValue, 1000);
-    EXPECT_EQ(commands[12].traceText, "game scene: ready");
-    EXPECT_EQ(commands[13].point, engine::Vec2(568.0f, 320.0f));
-    EXPECT_FLOAT_EQ(commands[13].notches, -1.5f);
+    EXPECT_EQ(commands[6].touchId, 0);  // the mouse when no id is given
+    EXPECT_EQ(commands[7].touchId, 3);
+    EXPECT_EQ(commands[10].eventName, "curtain_layer_show_event_key");
+    EXPECT_FALSE(commands[10].eventValue);
+    EXPECT_EQ(commands[11].eventValue, 1000);
+    EXPECT_EQ(commands[13].traceText, "game scene: ready");
+    EXPECT_EQ(commands[14].point, engine::Vec2(568.0f, 320.0f));
+    EXPECT_FLOAT_EQ(commands[14].notches, -1.5f);
 }
 
 TEST(InputScript, RefusesAScriptWithAnyBadLine)
@@ -91,9 +95,21 @@ TEST(InputScript, RefusesAScriptWithAnyBadLine)
         {"1 key", "line 1: key takes one key name"},
         {"1 key-down Space Enter", "line 1: key-down takes one key name"},
         {"1 key Hyper", "line 1: unknown key 'Hyper'"},
-        {"1 tap 10", "line 1: tap takes two numbers, x and y in design points"},
-        {"1 touch-down 10 y", "line 1: touch-down takes two numbers, x and y in design points"},
-        {"1 touch-up 10 nan", "line 1: touch-up takes two numbers, x and y in design points"},
+        {"1 tap 10",
+         "line 1: tap takes two numbers, x and y in design points, and an optional touch id"},
+        {"1 touch-down 10 y",
+         "line 1: touch-down takes two numbers, x and y in design points, and an optional touch "
+         "id"},
+        {"1 touch-up 10 nan",
+         "line 1: touch-up takes two numbers, x and y in design points, and an optional touch "
+         "id"},
+        {"1 tap 1 2 3 4",
+         "line 1: tap takes two numbers, x and y in design points, and an optional touch id"},
+        {"1 tap 1 2 11", "line 1: the touch id must be a whole number from 0 to 10, not '11'"},
+        {"1 touch-move 1 2 -1",
+         "line 1: the touch id must be a whole number from 0 to 10, not '-1'"},
+        {"1 touch-up 1 2 1.0",
+         "line 1: the touch id must be a whole number from 0 to 10, not '1.0'"},
         {"1 quit now", "line 1: quit takes no arguments"},
         {"1 event", "line 1: event takes a name and an optional integer"},
         {"1 event a 1 2", "line 1: event takes a name and an optional integer"},
@@ -108,6 +124,42 @@ TEST(InputScript, RefusesAScriptWithAnyBadLine)
         EXPECT_EQ(r.error, c.error);
     }
     EXPECT_FALSE(InputScript::load("/nonexistent/script.txt").script);
+}
+
+// What formatCommand writes reads back as the same command, numbers to the last bit.
+TEST(InputScript, AFormattedCommandReadsBackAsItself)
+{
+    const char* texts[] = {
+        "key-down Space",
+        "key-up GamepadA",
+        "key Back",
+        "touch-down 568 320.5",
+        "touch-move -10.25 0.1",
+        "touch-up 378.66666 213.33333 4",
+        "tap 0 640 10",
+        "background",
+        "foreground",
+        "event look",
+        "event look -12",
+        "quit",
+        "wait-for game scene: ready",
+        "wheel 568 320.5 -1.5",
+    };
+    for (const char* text : texts) {
+        const auto r = InputScript::parse(std::string("7 ") + text);
+        ASSERT_TRUE(r.script) << text << ": " << r.error;
+        EXPECT_EQ(InputScript::formatCommand(r.script->getCommands()[0]), text);
+    }
+    // Points that are no short decimal come back exact.
+    for (const float v : {1136.0f / 3.0f, 0.1f + 0.2f, -1e-7f, 123456.78f}) {
+        InputScript::Command touch;
+        touch.kind = InputScript::Kind::TouchMove;
+        touch.point = {v, -v};
+        const auto r = InputScript::parse("1 " + InputScript::formatCommand(touch));
+        ASSERT_TRUE(r.script) << r.error;
+        EXPECT_EQ(r.script->getCommands()[0].point.x, v);
+        EXPECT_EQ(r.script->getCommands()[0].point.y, -v);
+    }
 }
 
 class InputScriptRunTest : public ::testing::Test {
@@ -130,7 +182,8 @@ protected:
 
         auto touches = engine::EventListenerTouchOneByOne::create();
         touches->onTouchBegan = [this](engine::Touch* t, engine::Event*) {
-            log.push_back("began " + where(t));
+            log.push_back("began " + where(t) +
+                          (t->getId() != 0 ? " #" + std::to_string(t->getId()) : std::string()));
             return true;
         };
         touches->onTouchMoved = [this](engine::Touch* t, engine::Event*) {
@@ -180,7 +233,9 @@ TEST_F(InputScriptRunTest, RunsEachCommandOnItsFrameThroughTheInputPaths)
         "7 tap 5 6\n"
         "7 event look\n"
         "8 event look 12\n"
-        "9 wheel 30 40 -2\n");
+        "9 wheel 30 40 -2\n"
+        "10 touch-down 30 40 2\n"
+        "10 touch-up 30 40 2\n");
     ASSERT_TRUE(r.script) << r.error;
     InputScript& script = *r.script;
     const std::vector<std::vector<std::string>> perFrame = {
@@ -194,6 +249,7 @@ TEST_F(InputScriptRunTest, RunsEachCommandOnItsFrameThroughTheInputPaths)
         {"began 5,6", "ended 5,6", "look"},
         {"look 12"},
         {"wheel 30,40 -2"},
+        {"began 30,40 #2", "ended 30,40"},
         {},
     };
     for (uint64_t frame = 0; frame < perFrame.size(); ++frame) {

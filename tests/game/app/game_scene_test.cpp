@@ -11,12 +11,17 @@
 #include "engine/event/event_dispatcher.hpp"
 #include "engine/physics/physics_scene.hpp"
 #include "engine/physics/physics_world.hpp"
+#include "engine/platform/file_utils.hpp"
 #include "engine/scene/layer.hpp"
 #include "game/app/curtain_layer.hpp"
 #include "game/app/end_ad_dialog.hpp"
+#include "game/app/run_options.hpp"
 #include "game/data/app_info.hpp"
 #include "game/platform/analytics.hpp"
 #include "game/run/game_manager.hpp"
+#include "game/save/ud_manager.hpp"
+#include "game/stage/game_run_layer.hpp"
+#include "game/stage/run_log.hpp"
 
 namespace {
 
@@ -44,12 +49,21 @@ protected:
         runFrames(1);  // drawn once, so its listeners have their place in the draw order
     }
 
-    // A stand-in screen under one of the scene's child names.
+    // A stand-in screen under one of the scene's child names (the run layer's an empty one).
     engine::Layer* addScreen(const char* name, int z = 0)
     {
-        auto layer = engine::Layer::create();
+        engine::RefPtr<engine::Layer> layer = std::string(name) == GameScene::kRunLayerName
+                                                  ? engine::RefPtr<engine::Layer>(emptyRunLayer())
+                                                  : engine::Layer::create();
         gameScene->addChild(layer, z, name);
         return layer.get();
+    }
+
+    // A run layer with no stage: only the engine's layer is initialised.
+    static engine::RefPtr<GameRunLayer> emptyRunLayer()
+    {
+        return engine::makeRef<GameRunLayer>(
+            [](GameRunLayer& layer) { return layer.engine::Layer::init(); });
     }
 
     int countCalls(const char* method) const
@@ -146,7 +160,7 @@ TEST_F(GameSceneTest, RemovesTheScreensButNotTheCurtainBannerShopOrCollection)
         addScreen(name);
     }
     gameScene->setRunLayer(
-        static_cast<engine::Layer*>(gameScene->getChildByName("game_run_layer")));
+        dynamic_cast<GameRunLayer*>(gameScene->getChildByName("game_run_layer")));
 
     gameScene->removeAllChildrenExceptCurtain();
     for (const char* name : removed) {
@@ -161,8 +175,8 @@ TEST_F(GameSceneTest, RemovesTheScreensButNotTheCurtainBannerShopOrCollection)
 
 TEST_F(GameSceneTest, TheRunLayerIsKeptUntilReplaced)
 {
-    auto first = engine::Layer::create();
-    auto second = engine::Layer::create();
+    auto first = emptyRunLayer();
+    auto second = emptyRunLayer();
     gameScene->setRunLayer(first.get());
     EXPECT_EQ(first->getReferenceCount(), 2u);
     gameScene->setRunLayer(first.get());  // the same layer again changes nothing
@@ -335,6 +349,110 @@ TEST_F(GameSceneTest, ADestroyedSceneStopsListening)
     }
     events()->keyReleased(engine::KeyCode::Back);
     EXPECT_EQ(countCalls("dispAppEndDialogAdRectangl"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The game scene's runs, on the generated stage maps.
+class GameSceneRunTest : public GameSceneTest {
+protected:
+    void SetUp() override
+    {
+        GameSceneTest::SetUp();
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        std::vector<std::string> paths = files->getSearchPaths();
+        paths.push_back(std::string(PLIMBO_CONTENT_DIR) + "/stages");
+        files->setSearchPaths(paths);
+    }
+
+    static void setStage(int stageId, int subId)
+    {
+        GameManager::getInstance()->setStageId(stageId);
+        GameManager::getInstance()->setStageSubId(subId);
+    }
+
+    GameRunLayer* runLayerChild() const
+    {
+        return dynamic_cast<GameRunLayer*>(gameScene->getChildByName(GameScene::kRunLayerName));
+    }
+};
+
+// A start builds the run of the run state's sub-stage on a reset run state, saves it as the
+// last played one, adds it and presents the target; with no HUD to close the presentation the
+// run goes on to its start on the next frame, and with one it waits for the HUD.
+TEST_F(GameSceneRunTest, AStartBuildsAndAddsTheRunOfTheRunStatesSubStage)
+{
+    for (const bool withStatusLayer : {false, true}) {
+        SCOPED_TRACE(withStatusLayer);
+        gameScene->removeAllChildrenExceptCurtain();
+        setStage(1, 2);
+        GameManager::getInstance()->takeTime(5.0f);
+        RunLog log;
+        RunOptions::getInstance()->setRunLog(&log);
+
+        gameScene->onGameStart();
+        GameRunLayer* layer = runLayerChild();
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(gameScene->getRunLayer(), layer);
+        EXPECT_EQ(layer->getLocalZOrder(), GameScene::kRunLayerZ);
+        EXPECT_EQ(layer->getAnchorPoint(), engine::Vec2(0.0f, 0.0f));
+        EXPECT_EQ(layer->getPosition(), engine::Vec2(0.0f, 0.0f));
+        EXPECT_EQ(layer->getMapFileName(), "stage_1_2.tmx");
+        EXPECT_EQ(layer->getRunObserver(), &log);
+        EXPECT_EQ(log.getRunCount(), 1);
+        EXPECT_EQ(GameManager::getInstance()->getTime(), GameManager::kRunSeconds);
+        EXPECT_EQ(GameManager::getInstance()->getStatus(), GameManager::Status::Targeting);
+        EXPECT_EQ(UDManager::getInstance()->getLastPlayStageId(), 1);
+        EXPECT_EQ(UDManager::getInstance()->getLastPlayStageSubId(), 2);
+
+        if (withStatusLayer) {
+            addScreen(GameScene::kStatusLayerName, GameScene::kStatusLayerZ);
+        }
+        runFrames(2);
+        EXPECT_EQ(GameManager::getInstance()->getStatus(),
+                  withStatusLayer ? GameManager::Status::Targeting : GameManager::Status::Starting);
+        layer->setRunObserver(nullptr);
+        RunOptions::getInstance()->setRunLog(nullptr);
+    }
+}
+
+// A sub-stage asked for on the command line is played at once by the first game scene only.
+TEST_F(GameSceneRunTest, TheCommandLinesSubStageStartsAtOnceOnce)
+{
+    RunOptions::getInstance()->setStage(RunOptions::StageAddress{3, 4});
+    engine::RefPtr<GameScene> first = GameScene::create();
+    ASSERT_TRUE(first);
+    auto* layer = dynamic_cast<GameRunLayer*>(first->getChildByName(GameScene::kRunLayerName));
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->getMapFileName(), "stage_3_4.tmx");
+    EXPECT_EQ(GameManager::getInstance()->getStageId(), 3);
+    EXPECT_EQ(GameManager::getInstance()->getStageSubId(), 4);
+    EXPECT_EQ(GameManager::getInstance()->getStatus(), GameManager::Status::Targeting);
+    EXPECT_EQ(UDManager::getInstance()->getLastPlayStageId(), 3);
+    EXPECT_EQ(UDManager::getInstance()->getLastPlayStageSubId(), 4);
+    EXPECT_FALSE(RunOptions::getInstance()->getStage());
+
+    engine::RefPtr<GameScene> second = GameScene::create();
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->getChildByName(GameScene::kRunLayerName));
+}
+
+// The run state is reset before the layer is built; the stage it names is kept.
+TEST_F(GameSceneRunTest, ANewRunLayerStartsFromAResetRunState)
+{
+    setStage(2, 3);
+    GameManager::getInstance()->addSmallGirlCount(4);
+    GameManager::getInstance()->setStatus(GameManager::Status::Clear);
+    engine::RefPtr<GameRunLayer> layer = gameScene->createGameRunLayer();
+    ASSERT_TRUE(layer);
+    EXPECT_FALSE(layer->getParent());  // not added: the caller does
+    EXPECT_EQ(gameScene->getRunLayer(), layer.get());
+    EXPECT_EQ(layer->getMapFileName(), "stage_2_3.tmx");
+    EXPECT_EQ(GameManager::getInstance()->getSmallGirlCount(), 0.0);
+    EXPECT_EQ(GameManager::getInstance()->getStatus(), GameManager::Status::Prepare);
+    EXPECT_EQ(GameManager::getInstance()->getStageId(), 2);
 }
 
 }  // namespace
