@@ -302,6 +302,9 @@ void GameStatusLayer::update(float dt)
     }
     updateTimer();
     updateCounters();
+    if (run->isGameStart()) {
+        updateBubbles();
+    }
 }
 
 void GameStatusLayer::updateTimer()
@@ -329,6 +332,54 @@ void GameStatusLayer::updateCounters()
         std::snprintf(text, sizeof text, "%d:;", static_cast<int>(run->getSpeedMater() / 10.0f));
         m_speedText->setString(text);
     }
+}
+
+// --- speech bubbles
+
+void GameStatusLayer::updateBubbles()
+{
+    CharacterWord* talk = CharacterWord::getInstance();
+    if (m_rivalBubble && !m_rivalBubble->isVisible()) {
+        if (CharacterWord::Word* word = talk->checkShowMessage(CharaType::Mob1)) {
+            showMessage(word);
+        }
+    }
+    if (m_playerBubble && !m_playerBubble->isVisible()) {
+        if (CharacterWord::Word* word = talk->checkShowMessage(CharaType::Main)) {
+            showMessage(word);
+        }
+    }
+}
+
+void GameStatusLayer::showMessage(CharacterWord::Word* word)
+{
+    if (!word) {
+        return;
+    }
+    const bool rival = word->charaType != CharaType::Main;
+    engine::ImageView* bubble = rival ? m_rivalBubble : m_playerBubble;
+    engine::Text* message = rival ? m_rivalMessage : m_playerMessage;
+    if (!bubble || bubble->isVisible()) {
+        return;
+    }
+    char frame[160];
+    std::snprintf(frame, sizeof frame, kBubbleFramePattern,
+                  CharacterWord::getFukidashiFileName(*word).c_str());
+    bubble->loadTexture(frame, engine::PictureKind::SpriteFrame);
+    bubble->setVisible(true);
+    if (message) {
+        message->setString(word->message);
+        message->setFontSize(float(word->textSize));
+        message->setTextColor(word->textColor);
+    }
+    bubble->runAction(
+        engine::Sequence::create(engine::DelayTime::create(CharacterWord::kShowSeconds),
+                                 engine::CallFunc::create([bubble, word] {
+                                     // Ends an exchange after its "talk_end" line, and marks the
+                                     // line shown.
+                                     CharacterWord::getInstance()->markShown(word);
+                                     bubble->setVisible(false);
+                                 })));
 }
 
 // --- count-down

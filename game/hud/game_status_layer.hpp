@@ -9,6 +9,7 @@
 #include "engine/math/color.hpp"
 #include "engine/math/geometry.hpp"
 #include "engine/scene/layer.hpp"
+#include "game/talk/character_word.hpp"
 
 namespace engine {
 class AnimationPlayer;
@@ -125,8 +126,6 @@ public:
     static constexpr float kTimerRedSeconds = 10.0f;
     static constexpr engine::Color4B kTimerRed{236, 52, 72, 255};
     static constexpr engine::Color4B kTimerBlue{46, 128, 226, 255};
-    // A speech bubble stays up this long, seconds.
-    static constexpr float kBubbleSeconds = 2.0f;
 
     // Flying hearts: at most this many at once, from this x of the window to the heart icon.
     static constexpr int kMaxHeartsInFlight = 5;
@@ -192,6 +191,9 @@ public:
     // of `dt` seconds.
     void startCountDown(float dt);
     void stopCountDown();
+    // Shows a talk line in the boy's bubble (a main line) or the rival's (any other) for 2 s,
+    // then hides it and hands the line back to CharacterWord; nothing while that bubble is up.
+    void showMessage(CharacterWord::Word* word);
     void showGirlsShower();
     void showClearGirlsTalk();
     // The curtain, then the game scene's result.
@@ -255,6 +257,7 @@ private:
     void removeListeners();
     void updateTimer();
     void updateCounters();
+    void updateBubbles();
     // An ending's animation at the window's centre, calling `ended` once when it is over.
     void playEndingAnimation(const char* data, const char* animation, int z,
                              std::function<void()> ended);

@@ -61,7 +61,7 @@ void HudTest::SetUp()
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setSearchPaths({content, assets, content + "/images", content + "/fonts",
                            content + "/sounds", assets + "/jsons", content + "/animations",
-                           content + "/characters"});
+                           content + "/stages", content + "/characters"});
     files->setWritablePath(m_dir + "data");
     ASSERT_TRUE(engine::SettingsStore::open(m_dir + "data/settings.sqlite"));
     ASSERT_TRUE(AppInfo::getInstance()->loadGirlsInfo());
