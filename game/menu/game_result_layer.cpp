@@ -183,7 +183,6 @@ bool GameResultLayer::init()
 
     registerListeners();
     rewriteCounters();
-    bindKeys();
     showResultDialog();
 
     if (m_tvIcon && m_tvIcon->getContentSize().width > 0) {
@@ -878,13 +877,25 @@ void GameResultLayer::runMusicFade(bool fadeIn, float seconds)
 
 // --- keys
 
+void GameResultLayer::onEnter()
+{
+    Layer::onEnter();
+    bindKeys();
+}
+
+void GameResultLayer::onExit()
+{
+    m_keys.release();
+    Layer::onExit();
+}
+
 void GameResultLayer::bindKeys()
 {
     engine::InputBindings& bindings = dispatcher()->getInputBindings();
-    bindings.bind(engine::KeyCode::Enter, kDefaultInputButton);
-    bindings.bind(engine::KeyCode::GamepadA, kDefaultInputButton);
-    bindings.bind(engine::KeyCode::Escape, kBackInputButton);
-    bindings.bind(engine::KeyCode::GamepadB, kBackInputButton);
+    m_keys.bind(bindings, engine::KeyCode::Enter, kDefaultInputButton);
+    m_keys.bind(bindings, engine::KeyCode::GamepadA, kDefaultInputButton);
+    m_keys.bind(bindings, engine::KeyCode::Escape, kBackInputButton);
+    m_keys.bind(bindings, engine::KeyCode::GamepadB, kBackInputButton);
 }
 
 void GameResultLayer::pointKeysAtScreen()

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/ref_ptr.hpp"
+#include "engine/event/key_binding_scope.hpp"
 #include "engine/math/geometry.hpp"
 #include "engine/scene/layer.hpp"
 #include "game/platform/show_ranking_info.hpp"
@@ -231,6 +232,9 @@ public:
     void showAdResultLayer(engine::EventCustom* event = nullptr);
     void hideAdResultLayer(engine::EventCustom* event = nullptr);
     void update(float dt) override;
+    // The keys are the screen's while it is in the scene; leaving gives them back.
+    void onEnter() override;
+    void onExit() override;
 
     // The movie player's answer to an offer (3: a movie was watched to the end).
     void onMovieResult(int result);
@@ -309,6 +313,7 @@ private:
     int m_rankingCounter = 0;
 
     std::vector<engine::EventListenerCustom*> m_listeners;  // owned by the dispatcher
+    engine::KeyBindingScope m_keys;
     engine::RefPtr<engine::Node> m_layout;
     // Children of the layout (owned by it).
     engine::Node* m_moneyNode = nullptr;

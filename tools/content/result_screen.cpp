@@ -509,7 +509,7 @@ Canvas presentCharacter()
     look.bottom = Rgb::hex(0x5a6a9a);
     look.accent = palette::yellow;
     look.shoes = palette::sky;
-    look.expression = Expression::Joy;
+    look.expression = Expression::Grin;
     ChibiPose pose = ChibiPose::standing();
     pose.frontArm = 1.2;
     pose.frontElbow = 0.6;

@@ -154,4 +154,21 @@ TEST_F(ResultScreenshotTest, TheScreenWithItsParade)
     EXPECT_GT(countIn(image, next, kPink), areaOf(next) / 4) << "the next stage button";
 }
 
+TEST_F(ResultScreenshotTest, TheMovieOffer)
+{
+    makeMovieDue();
+    GameResultLayer* result = endRun({Status::GirlsLost, 2, 1, 230, {}});
+    ASSERT_NE(result, nullptr);
+    runSeconds(L::kDialogPopSeconds);
+    tap(engine::findDescendantByName(result->getDialog(), L::kOkButton));
+    runSeconds(L::kOfferDelay + L::kOfferFadeInSeconds + 0.1f);
+    ASSERT_TRUE(result->isMovieOfferShown());
+    const engine::Image image =
+        dialog_test::drawFramesAndKeep(*m_renderer, 3, "result_movie_offer");
+    const auto* yes = result->getButton(L::kMovieYesButton);
+    EXPECT_GT(countIn(image, yes, kPink), areaOf(yes) / 4);
+    const auto* yabe = engine::findDescendantByName(result->getMovieFrame(), L::kMovieCharacter);
+    EXPECT_GT(countIn(image, yabe, kInk), areaOf(yabe) / 50) << "the boy with the present";
+}
+
 }  // namespace

@@ -648,4 +648,19 @@ TEST_F(ResultTest, EnterRetriesAFailedRun)
     EXPECT_EQ(resume.count(), 1);
 }
 
+// The screen borrows its keys: what they drove before (a run's pause) comes back when it goes.
+TEST_F(ResultTest, LeavingGivesTheKeysBack)
+{
+    engine::InputBindings& bindings =
+        engine::Director::getInstance()->getEventDispatcher()->getInputBindings();
+    bindings.bind(engine::KeyCode::Escape, "PAUSE");
+    GameResultLayer* result = open({Status::TimeUp, 1, 1, 0, {}});
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(bindings.getButtonForKey(engine::KeyCode::Escape), L::kBackInputButton);
+    EXPECT_EQ(bindings.getButtonForKey(engine::KeyCode::Enter), L::kDefaultInputButton);
+    result->removeFromParent();
+    EXPECT_EQ(bindings.getButtonForKey(engine::KeyCode::Escape), "PAUSE");
+    EXPECT_EQ(bindings.getButtonForKey(engine::KeyCode::Enter), std::nullopt);
+}
+
 }  // namespace
