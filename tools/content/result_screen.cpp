@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "tools/art/scenery.hpp"
 #include "tools/art/sheet_builder.hpp"
 #include "tools/art/text_style.hpp"
+#include "tools/content/cast.hpp"
 #include "tools/content/content_groups.hpp"
 #include "tools/content/dialog_pieces.hpp"
 
@@ -583,10 +585,71 @@ Canvas digitStrip(const Rgb& fill, const Rgb& outline, int cell, int height)
     return canvas;
 }
 
+// --- share pictures
+
+// The picture a share carries: the boy dashing with three small girls after him under the
+// title, in the colours of the stages it is shared from.
+struct ShareLook {
+    Rgb skyTop;
+    Rgb skyBottom;
+    Rgb ground;
+    Rgb banner;
+    bool night;
+};
+
+Canvas shareCard(const ShareLook& look, std::uint32_t seed)
+{
+    constexpr int width = 640;
+    constexpr int height = 336;
+    Canvas canvas(width, height);
+    cairo_t* cr = canvas.cr();
+    Pen pen(cr, palette::outlineWidth);
+    paintSky(cr, 0, 0, width, 260, look.skyTop, look.skyBottom);
+    paintSunburst(cr, width * 0.7, 190, 560, 18, palette::white.withAlpha(look.night ? 0.08 : 0.2));
+    Dice dice(seed);
+    for (int i = 0; i < 10; ++i) {
+        if (look.night) {
+            drawSparkle(pen, dice.uniform(10, width - 10), dice.uniform(10, 200),
+                        dice.uniform(10, 20), i % 2 ? palette::yellow : palette::pinkLight);
+        } else if (i < 4) {
+            drawCloud(pen, dice.uniform(0, width - 120), dice.uniform(90, 190),
+                      dice.uniform(90, 130), dice.uniform(32, 44), 3);
+        }
+    }
+    pen.shaded(shapes::rect(-4, 256, width + 8, height - 252), Tone::of(look.ground, 0.2), 8);
+    for (int i = 0; i < 3; ++i) {
+        ChibiLook girl = smallGirlLook(1 + static_cast<int>(seed % 7) + i * 5);
+        drawChibi(pen, girl, ChibiPose::run((i * 3) % 8), 110 + i * 70, 312, 74, 0.5);
+    }
+    drawChibi(pen, boyLook(), ChibiPose::run(2, true), 470, 318, 190, 0.42);
+    for (int i = 0; i < 5; ++i) {
+        drawHeart(pen, 330 + i * 24, 250 - (i % 2) * 20, 16 + i * 2, palette::pink);
+    }
+    drawRibbon(pen, width / 2.0, 54, 520, 70, Tone::of(look.banner, 0.2),
+               Tone::of(look.banner.mix(palette::shadeTint, 0.3), 0.2));
+    TextStyle title = TextStyle::onomatopoeia(42, look.banner.mix(palette::outline, 0.2));
+    drawText(cr, "プリンボ・ランナー", width / 2.0, 52, title);
+    TextStyle line = TextStyle::label(24, palette::pinkDeep);
+    drawText(cr, "メロメロにして走りぬけ！", 190, 128, line);
+    return canvas;
+}
+
 }  // namespace
 
 void makeResultScreen(ContentWriter& out)
 {
+    // Shared from stages 1 and 2, 3 and 4, 5 and 6, and the two after them.
+    const ShareLook shares[] = {
+        {palette::skyLight, palette::cream, Rgb::hex(0xd9b48a), palette::pink, false},
+        {Rgb::hex(0x8fd3ff), palette::pinkPale, Rgb::hex(0xe7c6d9), palette::sky, false},
+        {Rgb::hex(0x2a1d52), Rgb::hex(0x7a3d8a), Rgb::hex(0x3b3350), palette::lavender, true},
+        {Rgb::hex(0xffc28a), palette::pinkPale, Rgb::hex(0xc9a27e), palette::gold, false},
+        {Rgb::hex(0x1b1838), Rgb::hex(0x4a2a6a), Rgb::hex(0x5a4a3a), palette::pinkDeep, true},
+    };
+    for (int i = 0; i < 5; ++i) {
+        out.picture("images/twitter_" + std::to_string(i + 1) + ".png",
+                    shareCard(shares[i], 300U + static_cast<std::uint32_t>(i)));
+    }
     out.picture("result_layer/bg_result.png", backdrop());
     out.picture("number_blue.png", digitStrip(palette::white, palette::skyDeep, 24, 28));
     out.picture("number_pink.png", digitStrip(palette::white, palette::pinkDeep, 24, 28));
