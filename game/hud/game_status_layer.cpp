@@ -37,6 +37,14 @@ void dispatch(const char* eventName)
     dispatcher()->dispatchCustomEvent(eventName);
 }
 
+// A face of a button follows its button's press: held down, or up again.
+void pressFace(engine::Node* face, const char* frame)
+{
+    if (auto* picture = dynamic_cast<engine::ImageView*>(face)) {
+        picture->loadTexture(frame, engine::PictureKind::SpriteFrame);
+    }
+}
+
 // The centre hint grows from half size to a little over its size while the runner is tired.
 constexpr float kCenterStartScale = 0.5f;
 constexpr float kCenterDelaySeconds = 0.7f;
@@ -241,8 +249,10 @@ void GameStatusLayer::wireButtons()
         m_dashButton->setInputButtonName(kDashInputName);
         m_dashButton->setTouchCallback([this](engine::Widget*, Touch event) {
             if (event == Touch::Began) {
+                pressFace(m_dashImage, kDashFacePressedFrame);
                 onDashTouch(true);
             } else if (event == Touch::Ended || event == Touch::Cancelled) {
+                pressFace(m_dashImage, kDashFaceFrame);
                 onDashTouch(false);
             }
         });
@@ -251,7 +261,10 @@ void GameStatusLayer::wireButtons()
         m_jumpButton->setInputButtonName(kJumpInputName);
         m_jumpButton->setTouchCallback([this](engine::Widget*, Touch event) {
             if (event == Touch::Began) {
+                pressFace(m_jumpImage, kJumpFacePressedFrame);
                 onJumpTouch();
+            } else if (event == Touch::Ended || event == Touch::Cancelled) {
+                pressFace(m_jumpImage, kJumpFaceFrame);
             }
         });
     }

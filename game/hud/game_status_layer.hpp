@@ -139,6 +139,11 @@ public:
     static constexpr const char* kRedHeartFrame = "status_layer/heart_red.png";
     static constexpr const char* kBubbleFramePattern = "images/%s";
     static constexpr const char* kDimPicture = "bg_black.png";
+    // The button faces, up and held down (the held one sits lower, as the pressed button does).
+    static constexpr const char* kDashFaceFrame = "status_layer/btn_dash_image.png";
+    static constexpr const char* kDashFacePressedFrame = "status_layer/btn_dash_image_pressed.png";
+    static constexpr const char* kJumpFaceFrame = "status_layer/btn_jump_image.png";
+    static constexpr const char* kJumpFacePressedFrame = "status_layer/btn_jump_image_pressed.png";
     static constexpr uint8_t kDimOpacity = 120;
 
     // Sounds (half volume).
