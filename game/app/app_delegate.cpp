@@ -9,7 +9,6 @@
 #include "engine/platform/file_utils.hpp"
 #include "game/app/animation_registry.hpp"
 #include "game/app/end_ad_dialog.hpp"
-#include "game/app/local_date.hpp"
 #include "game/app/resource_paths.hpp"
 #include "game/app/run_options.hpp"
 #include "game/app/splash_scene.hpp"
@@ -19,6 +18,7 @@
 #include "game/platform/app_settings.hpp"
 #include "game/platform/notification.hpp"
 #include "game/platform/platform_services.hpp"
+#include "game/save/local_date.hpp"
 #include "game/save/ud_manager.hpp"
 
 engine::AppConfig AppDelegate::appConfig()

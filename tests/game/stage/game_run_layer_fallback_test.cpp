@@ -13,6 +13,7 @@
 
 namespace {
 
+using run_layer_test::BareRunLayer;
 using run_layer_test::fixtureDirectory;
 using run_layer_test::RunLayerTest;
 
@@ -90,7 +91,7 @@ TEST_F(StageMapFallback, AFaultyMapGivesTheDebugStage)
         engine::FileUtils::getInstance()->setSearchPaths({stages.path(), fixtureDirectory()});
         setStage(1, 3);
         testing::internal::CaptureStderr();
-        engine::RefPtr<GameRunLayer> layer = GameRunLayer::create();
+        engine::RefPtr<BareRunLayer> layer = BareRunLayer::create();
         const std::string said = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(layer);
         EXPECT_EQ(layer->getMapFileName(), "stage_debug.tmx");
@@ -112,7 +113,7 @@ TEST_F(StageMapFallback, NoRunWhenTheDebugMapFailsToo)
     engine::FileUtils::getInstance()->setSearchPaths({stages.path(), fixtureDirectory()});
     setStage(1, 3);
     testing::internal::CaptureStderr();
-    engine::RefPtr<GameRunLayer> layer = GameRunLayer::create();
+    engine::RefPtr<BareRunLayer> layer = BareRunLayer::create();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(layer);
     EXPECT_NE(said.find("stage_debug.tmx: no layer \"terrain\""), std::string::npos) << said;

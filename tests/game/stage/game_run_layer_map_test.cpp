@@ -15,6 +15,7 @@
 
 namespace {
 
+using run_layer_test::BareRunLayer;
 using run_layer_test::RecordingRunLayer;
 using run_layer_test::RunLayerTest;
 
@@ -66,7 +67,7 @@ TEST_F(StageMap, OneObjectPerTileInOrderWithItsSpriteAndBox)
         {1024, 704, 64, 5, "run_layer/common/ground_damage3.png", 1, {64 / 1.5f, 20}, {0, -8}},
         {2, 704, 0, 3, "run_layer/stage1/ground1_right.png", kGround, {64, 64}, {0, -25.6f}},
     };
-    engine::RefPtr<GameRunLayer> layer = GameRunLayer::create();
+    engine::RefPtr<BareRunLayer> layer = BareRunLayer::create();
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->getMapFileName(), "stage_1_1.tmx");
     const auto& objects = layer->getObjects();
@@ -98,7 +99,7 @@ TEST_F(StageMap, OneObjectPerTileInOrderWithItsSpriteAndBox)
 
 TEST_F(StageMap, SmallGirlsAreMirroredGirlsOfTheSubStage)
 {
-    engine::RefPtr<GameRunLayer> layer = GameRunLayer::create();
+    engine::RefPtr<BareRunLayer> layer = BareRunLayer::create();
     ASSERT_TRUE(layer);
     int girls = 0;
     for (const auto& object : layer->getObjects()) {
@@ -118,7 +119,7 @@ TEST_F(StageMap, SmallGirlsAreMirroredGirlsOfTheSubStage)
 
 TEST_F(StageMap, AHangingEnemyTurnsAboutItsTopLeftCorner)
 {
-    engine::RefPtr<GameRunLayer> layer = GameRunLayer::create();
+    engine::RefPtr<BareRunLayer> layer = BareRunLayer::create();
     ASSERT_TRUE(layer);
     const struct {
         engine::Vec2 at;
@@ -155,7 +156,7 @@ TEST_F(StageMap, RunnersStartWhereTheMapSays)
 
 TEST_F(StageMap, WithoutRunnersThereIsNoCamera)
 {
-    engine::RefPtr<GameRunLayer> layer = GameRunLayer::create();
+    engine::RefPtr<BareRunLayer> layer = BareRunLayer::create();
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(layer->getObjects().size(), 26u);
@@ -204,7 +205,7 @@ TEST_F(StageMap, GirlsMaxAndStageSize)
     for (const auto& c : cases) {
         GameManager::getInstance()->init();
         setStage(1, c.sub);
-        engine::RefPtr<GameRunLayer> layer = GameRunLayer::create();
+        engine::RefPtr<BareRunLayer> layer = BareRunLayer::create();
         ASSERT_TRUE(layer);
         EXPECT_EQ(GameManager::getInstance()->getGirlsMax(), c.girlsMax) << c.sub;
         EXPECT_EQ(GameManager::getInstance()->getStageSize(), c.stage) << c.sub;
@@ -228,7 +229,7 @@ TEST_F(StageMap, BackgroundCoversItsShareOfTheMap)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sub);
         setStage(1, c.sub);
-        engine::RefPtr<GameRunLayer> layer = GameRunLayer::create();
+        engine::RefPtr<BareRunLayer> layer = BareRunLayer::create();
         ASSERT_TRUE(layer);
         engine::ParallaxNode* parallax = layer->getParallaxNode();
         ASSERT_TRUE(parallax);
@@ -262,7 +263,7 @@ TEST_F(StageMap, BackgroundCoversItsShareOfTheMap)
 
 TEST_F(StageMap, SkyCoversTheStartZoomsView)
 {
-    engine::RefPtr<GameRunLayer> layer = GameRunLayer::create();
+    engine::RefPtr<BareRunLayer> layer = BareRunLayer::create();
     ASSERT_TRUE(layer);
     const engine::NineSliceSprite* sky = layer->getSkySprite();
     ASSERT_TRUE(sky);
@@ -282,7 +283,7 @@ TEST_F(StageMap, MissingFramesLeaveUndrawnPiecesWithTheirBoxes)
     frames->removeSpriteFrameByName("run_layer/stage1/bg1_front.png");
     frames->removeSpriteFrameByName("run_layer/stage1/bg1_top.png");
     testing::internal::CaptureStderr();
-    engine::RefPtr<GameRunLayer> layer = GameRunLayer::create();
+    engine::RefPtr<BareRunLayer> layer = BareRunLayer::create();
     const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(layer);
     int undrawn = 0;

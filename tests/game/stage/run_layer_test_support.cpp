@@ -2,15 +2,22 @@
 
 #include <cstdint>
 
+#include "engine/audio/audio_engine.hpp"
 #include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
 #include "engine/platform/file_utils.hpp"
+#include "engine/platform/settings_store.hpp"
 #include "engine/render/sprite_frame.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/render/texture_cache.hpp"
+#include "game/chara/sound_manager.hpp"
 #include "game/data/app_info.hpp"
+#include "game/platform/lobi.hpp"
 #include "game/run/game_manager.hpp"
+#include "game/save/quarn_user_default.hpp"
+#include "game/save/ud_manager.hpp"
+#include "host/bridge/host_bridge.hpp"
 
 namespace run_layer_test {
 
@@ -21,6 +28,9 @@ void resetServices()
     engine::ServiceRegistry::resetForTests<GameManager, AppInfo, engine::SpriteFrameCache,
                                            engine::TextureCache, engine::FileUtils,
                                            engine::Director>();
+    engine::ServiceRegistry::resetForTests<Lobi, SoundManager, UDManager, QuarnUserDefault,
+                                           engine::SettingsStore>();
+    host::HostBridge::resetForTests();
 }
 
 // Girl ids the configuration may draw for a small girl.
@@ -37,6 +47,11 @@ std::string fixtureDirectory()
 void RunLayerTest::SetUp()
 {
     resetServices();
+    m_dir = std::make_unique<test_support::TempDir>("run-layer");
+    ASSERT_TRUE(engine::SettingsStore::open(*m_dir / "settings.sqlite"));
+    engine::AudioEngine::setDeviceEnabled(false);
+    // No sound file is found: every effect is a silent, finished sound.
+    engine::AudioEngine::setFileResolver([](const std::string&) { return std::string(); });
     engine::Director* director = engine::Director::getInstance();
     director->setDesignResolutionSize(1136, 640);
     director->setFrameSize(1136, 640);
@@ -67,6 +82,9 @@ void RunLayerTest::SetUp()
 void RunLayerTest::TearDown()
 {
     resetServices();
+    engine::AudioEngine::end();
+    engine::AudioEngine::setFileResolver(nullptr);
+    m_dir.reset();
 }
 
 void RunLayerTest::addFrame(const std::string& name, engine::Size size)
@@ -88,6 +106,11 @@ void RunLayerTest::setStage(int stageId, int subId)
 {
     GameManager::getInstance()->setStageId(stageId);
     GameManager::getInstance()->setStageSubId(subId);
+}
+
+engine::RefPtr<BareRunLayer> BareRunLayer::create()
+{
+    return engine::makeRef<BareRunLayer>([](BareRunLayer& layer) { return layer.init(); });
 }
 
 engine::RefPtr<RecordingRunLayer> RecordingRunLayer::create()

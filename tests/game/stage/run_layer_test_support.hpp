@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/ref_ptr.hpp"
 #include "engine/math/geometry.hpp"
 #include "game/stage/game_run_layer.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace run_layer_test {
 
@@ -36,7 +38,8 @@ inline constexpr engine::Size kSkyFrameSize{30, 30};
 
 // Each test starts with fresh services: the director at 1136 x 640, the fixture folder as the
 // only search path, the run state reset to stage 1-1 at the start zoom, and stage 1's frames
-// (every frame a stage-1 map names, made by hand, none from a sheet).
+// (every frame a stage-1 map names, made by hand, none from a sheet); a settings store of the
+// test's own, a silent audio engine, no host.
 class RunLayerTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -44,6 +47,20 @@ protected:
 
     static void addFrame(const std::string& name, engine::Size size);
     static void setStage(int stageId, int subId);
+
+    std::unique_ptr<test_support::TempDir> m_dir;
+};
+
+// A run layer without runners, as construction alone sees a stage: no player, no girl runner,
+// no camera; the run steps that need the player do nothing.
+class BareRunLayer : public GameRunLayer {
+public:
+    [[nodiscard]] static engine::RefPtr<BareRunLayer> create();
+
+protected:
+    void createRunners(int /*mode*/, engine::Vec2 /*player*/, engine::Vec2 /*girl*/) override {}
+    bool hasGirlPlayer() const override { return false; }
+    engine::Node* getPlayerSpriteNode() const override { return nullptr; }
 };
 
 // A run layer whose runners are stand-ins: the player is a plain node at his start (the camera

@@ -1,4 +1,4 @@
-#include "game/app/local_date.hpp"
+#include "game/save/local_date.hpp"
 
 #include <cctype>
 #include <cstdlib>
