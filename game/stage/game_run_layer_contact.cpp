@@ -135,10 +135,12 @@ void GameRunLayer::applyBeginRule(PlayerBase& runner, engine::PhysicsBody& other
     if (!object) {
         return;
     }
-    // The first of the other body's bits in this order decides.
+    // The first of the other body's bits in this order decides; enemies and damage floors,
+    // at two places of the order, both hit the runner.
     const int bits = static_cast<int>(category);
     if ((category & CategorySmallGirl) != 0) {
         collectItem(runner, *object);
+        // NOLINTNEXTLINE(bugprone-branch-clone): the damage floor's branch, later in the order
     } else if ((category & CategoryEnemy) != 0) {
         runner.clash(object.get());
         notify(kRunEventClash, &runner, bits);

@@ -139,7 +139,8 @@ void GameRunLayer::updateMap()
         return;
     }
     const float px = getPlayer()->getPlayerSprite()->getPositionX();
-    const int pass = static_cast<int>(px / static_cast<float>(stageWidth) - (px < 0.0f ? 1 : 0));
+    const int pass =
+        static_cast<int>(px / static_cast<float>(stageWidth) - (px < 0.0f ? 1.0f : 0.0f));
     const int current = stageWidth * pass;
     const int next = stageWidth * (pass + 1);
     const int previous = stageWidth * (pass - 1);
