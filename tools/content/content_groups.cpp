@@ -23,6 +23,11 @@ std::span<const ContentGroup> contentGroups()
         {"heart_animations", makeHeartAnimations},
         // The menus.
         {"result_screen", makeResultScreen},
+        // The run's HUD.
+        {"status_layer", makeStatusLayer},
+        {"counter_fonts", makeCounterFonts},
+        {"tutorials", makeTutorials},
+        {"stage_end_animations", makeStageEndAnimations},
     };
     return groups;
 }

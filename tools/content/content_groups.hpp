@@ -42,4 +42,11 @@ void makeHeartAnimations(art::ContentWriter& out);  // "heart_anime" and "heart"
 // The menus.
 void makeResultScreen(art::ContentWriter& out);  // result_layer: the result screen and its card
 
+// The run's HUD: its sheet status_layer (hearts, buttons, bubbles, banners), the counters' digit
+// strips, the first stage's tutorial pictures, and the clear and failure animations.
+void makeStatusLayer(art::ContentWriter& out);
+void makeCounterFonts(art::ContentWriter& out);
+void makeTutorials(art::ContentWriter& out);
+void makeStageEndAnimations(art::ContentWriter& out);
+
 }  // namespace content
