@@ -100,7 +100,7 @@ TEST(HudContent, StatusLayerFramesHaveTheirSizes)
 // The "image" of every line of every talk file, and the styles drawn whatever the files say.
 std::set<std::string> bubbleStyles()
 {
-    std::set<std::string> styles = {"nomal", "shout", "happy", "think", "sad"};
+    std::set<std::string> styles = {"nomal", "shout", "heart", "think"};
     for (const auto& entry :
          fs::recursive_directory_iterator(fs::path(PLIMBO_SOURCE_DIR) / "assets")) {
         const std::string name = entry.path().filename().string();
@@ -135,17 +135,18 @@ TEST(HudContent, EveryTalkStyleHasBothBubblesWithRoomForTheLine)
 {
     const auto sheet = StatusSheet::load();
     ASSERT_TRUE(sheet) << "no status_layer sheet (build the content target)";
-    // The line's room: 320 x 76 round (200, 62) of the 400 x 150 picture, from its top-left.
+    // The line's room, three lines of twelve characters: 320 x 100 round (200, 73) of the
+    // 400 x 170 picture, from its top-left; its middle, edges and corners.
     const struct {
         int x, y;
-    } room[] = {{200, 62}, {40, 62}, {360, 62}, {200, 24}, {200, 100}, {70, 34}, {330, 90}};
+    } room[] = {{200, 73}, {40, 73}, {360, 73}, {200, 23}, {200, 123}, {60, 30}, {340, 116}};
     for (const std::string& style : bubbleStyles()) {
         for (const char* speaker : {"player", "rival"}) {
             const std::string name = "images/fukidashi_" + style + "_" + speaker + ".png";
             const art::SheetFrame* frame = sheet->file.find(name);
             ASSERT_NE(frame, nullptr) << name;
             EXPECT_EQ(frame->sourceWidth, 400) << name;
-            EXPECT_EQ(frame->sourceHeight, 150) << name;
+            EXPECT_EQ(frame->sourceHeight, 170) << name;
             const art::Canvas picture = art::extractFrame(sheet->texture, *frame);
             for (const auto& p : room) {
                 EXPECT_TRUE(lightAndOpaque(picture.pixel(p.x, p.y)))

@@ -22,13 +22,13 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-constexpr const char* kStyles[] = {"nomal", "shout", "happy", "think", "sad"};
+constexpr const char* kStyles[] = {"nomal", "shout", "heart", "think"};
 
-// The body's box; the tail hangs below it down to about kSpeechBubbleHeight - 6.
+// The body's box; the tail hangs below it down to about kSpeechBubbleHeight - 4.
 constexpr double bodyX = 10;
 constexpr double bodyY = 8;
 constexpr double bodyW = kSpeechBubbleWidth - 20;
-constexpr double bodyH = 110;
+constexpr double bodyH = 130;
 constexpr double bodyBottom = bodyY + bodyH;
 
 struct Speaker {
@@ -97,7 +97,7 @@ void shadedWith(Pen& pen, const PathFn& shape, const Speaker& s, const Rgb& face
 void drawNormal(Pen& pen, const Speaker& s)
 {
     const auto shape = shapes::both(shapes::roundedRect(bodyX, bodyY, bodyW, bodyH, 50),
-                                    tail(s, 64, 112, {30, 144}));
+                                    tail(s, 64, 112, {30, kSpeechBubbleHeight - 6}));
     shadedWith(pen, shape, s, palette::white, 7);
     pen.fillInside(shape, shapes::roundedRect(sideX(s, 40) - 22, bodyY + 9, 44, 7, 3.5),
                    palette::white.mix(s.tint, 0.25));
@@ -121,11 +121,11 @@ void drawShout(Pen& pen, const Speaker& s)
     const auto bolt = sidePolygon(s,
                                   {{76, bodyBottom - 20},
                                    {118, bodyBottom - 20},
-                                   {86, 130},
-                                   {96, 128},
-                                   {34, 146},
-                                   {62, 126},
-                                   {54, 128}},
+                                   {86, bodyBottom + 12},
+                                   {96, bodyBottom + 10},
+                                   {34, kSpeechBubbleHeight - 4.0},
+                                   {62, bodyBottom + 8},
+                                   {54, bodyBottom + 10}},
                                   2.5);
     const Rgb face = Rgb::hex(0xfff3b8);
     shadedWith(pen, shapes::both(burst, bolt), s, face, 6);
@@ -136,21 +136,28 @@ void drawShout(Pen& pen, const Speaker& s)
     pen.line({at(s, 360, 30), at(s, 380, 26)}, 4, s.accent, false);
 }
 
-// A pink-cheeked bubble with little hearts on its rim.
-void drawHappy(Pen& pen, const Speaker& s)
+// A pale pink bubble edged with little hearts along its top and bottom.
+void drawHeart(Pen& pen, const Speaker& s)
 {
     const auto shape = shapes::both(shapes::roundedRect(bodyX, bodyY + 4, bodyW, bodyH - 4, 54),
-                                    tail(s, 70, 116, {36, 144}));
+                                    tail(s, 70, 116, {36, kSpeechBubbleHeight - 6}));
     shadedWith(pen, shape, s, palette::pinkPale.lighter(0.55), 7);
     pen.fillInside(shape, shapes::roundedRect(sideX(s, 44) - 24, bodyY + 13, 48, 7, 3.5),
                    palette::white);
-    Pen thin(pen.cr(), palette::outlineWidth);
-    drawHeart(thin, sideX(s, bodyX + bodyW - 26), bodyY + 12, 30, palette::pink);
-    drawHeart(thin, sideX(s, bodyX + bodyW - 58), bodyY + 4, 18, s.accent);
-    drawHeart(thin, sideX(s, bodyX + 20), bodyY + 22, 20, palette::pinkLight);
+    Pen thin(pen.cr(), 2.0);
+    int k = 0;
+    for (double x = bodyX + 66; x <= bodyX + bodyW - 60; x += 41, ++k) {
+        const Rgb colour = k % 2 ? palette::pinkLight : palette::pink;
+        art::drawHeart(thin, x, bodyY + 5, 17, colour);
+        if (std::abs(sideX(s, x) - 90) > 40) {  // the tail leaves a gap in the bottom row
+            art::drawHeart(thin, sideX(s, x), bodyBottom - 1, 17, k % 2 ? palette::pink : s.accent);
+        }
+    }
+    Pen mid(pen.cr(), palette::outlineWidth);
+    art::drawHeart(mid, sideX(s, bodyX + bodyW - 22), bodyY + 16, 30, palette::pink);
 }
 
-// A cloud of puffs with three little puffs trailing down to the speaker: a thought.
+// A cloud of puffs with two little puffs trailing down to the speaker: a thought.
 void drawThink(Pen& pen, const Speaker& s)
 {
     const double top = bodyY + 24;
@@ -158,62 +165,28 @@ void drawThink(Pen& pen, const Speaker& s)
     const double mid = (top + bottom) / 2;
     const auto cloud = [=](cairo_t* cr) {
         shapes::roundedRect(bodyX + 24, top, bodyW - 48, bottom - top, (bottom - top) / 2)(cr);
-        // Puffs along the top and the bottom, bigger towards the middle, and one at each end.
-        const double xs[] = {74, 128, 186, 246, 304};
-        const double rs[] = {24, 30, 27, 31, 24};
-        for (int i = 0; i < 5; ++i) {
-            shapes::circle(bodyX + xs[i] + 8, top + 4, rs[i])(cr);
-            shapes::circle(bodyX + xs[i] + 26, bottom - 4, rs[4 - i] - 2)(cr);
+        // Puffs along the top and, between them, along the bottom; one at each end.
+        const double topRadii[] = {25, 30, 27, 31, 28, 24};
+        const double bottomRadii[] = {23, 27, 25, 27, 23};
+        const double step = (bodyW - 124) / 5;
+        for (int i = 0; i < 6; ++i) {
+            shapes::circle(bodyX + 62 + step * i, top + 4, topRadii[i])(cr);
         }
-        shapes::circle(bodyX + 36, mid, 32)(cr);
-        shapes::circle(bodyX + bodyW - 36, mid, 32)(cr);
+        for (int i = 0; i < 5; ++i) {
+            shapes::circle(bodyX + 62 + step * (i + 0.5), bottom - 4, bottomRadii[i])(cr);
+        }
+        shapes::circle(bodyX + 34, mid, 32)(cr);
+        shapes::circle(bodyX + bodyW - 34, mid, 32)(cr);
     };
     shadedWith(pen, cloud, s, palette::white, 7);
-    const Point trail[] = {{70, 128}, {48, 139}, {30, 145}};
-    const double radii[] = {8, 6, 4};
-    for (int i = 0; i < 3; ++i) {
+    const Point trail[] = {{64, bodyBottom + 9}, {40, kSpeechBubbleHeight - 12.0}};
+    const double radii[] = {9, 6};
+    for (int i = 0; i < 2; ++i) {
         const Point p = at(s, trail[i].x, trail[i].y);
         shadedWith(pen, shapes::circle(p.x, p.y, radii[i]), s, palette::white, 2);
     }
     pen.fillInside(cloud, shapes::ellipse(sideX(s, 110), bodyY + 14, 24, 5),
                    palette::white.mix(s.tint, 0.2));
-}
-
-// A drooping bubble, its lower edge sagging, a tear drop at its side.
-void drawSad(Pen& pen, const Speaker& s)
-{
-    const double l = bodyX + 4;
-    const double r = bodyX + bodyW - 4;
-    const double t = bodyY + 6;
-    const double b = bodyBottom - 6;
-    // The body is drawn the same way round for both speakers (see sidePolygon).
-    const auto body = [=](cairo_t* cr) {
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, l + 40, t);
-        cairo_curve_to(cr, l + 140, t - 6, r - 140, t - 6, r - 40, t);
-        cairo_curve_to(cr, r + 2, t + 4, r + 4, b - 12, r - 36, b + 2);
-        cairo_curve_to(cr, r - 130, b + 9, l + 130, b + 9, l + 36, b + 2);
-        cairo_curve_to(cr, l - 4, b - 12, l - 2, t + 4, l + 40, t);
-        cairo_close_path(cr);
-    };
-    const auto shape = shapes::both(body, tail(s, 66, 108, {34, 144}));
-    shadedWith(pen, shape, s, palette::skyPale.lighter(0.55), 7);
-    pen.fillInside(shape, shapes::roundedRect(sideX(s, 50) - 22, bodyY + 13, 44, 6, 3),
-                   palette::white);
-    // The tear: a drop pointing up, outside the body's far end.
-    const double dx = sideX(s, bodyX + bodyW - 18);
-    const double dy = bodyY + 10;
-    const auto drop = [=](cairo_t* cr) {
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, dx, dy - 13);
-        cairo_curve_to(cr, dx + 4, dy - 4, dx + 9, dy, dx + 9, dy + 5);
-        cairo_arc(cr, dx, dy + 5, 9, 0, pi);
-        cairo_curve_to(cr, dx - 9, dy, dx - 4, dy - 4, dx, dy - 13);
-        cairo_close_path(cr);
-    };
-    Pen thin(pen.cr(), palette::outlineWidth);
-    thin.shaded(drop, Tone::of(palette::sky, 0.2), 3);
-    thin.fill(shapes::ellipse(dx - 3, dy + 2, 2.2, 3), palette::white.withAlpha(0.9));
 }
 
 Canvas bubble(const std::string& style, const Speaker& s)
@@ -222,12 +195,10 @@ Canvas bubble(const std::string& style, const Speaker& s)
     Pen pen(canvas.cr(), palette::outlineWidthBold);
     if (style == "shout") {
         drawShout(pen, s);
-    } else if (style == "happy") {
-        drawHappy(pen, s);
+    } else if (style == "heart") {
+        drawHeart(pen, s);
     } else if (style == "think") {
         drawThink(pen, s);
-    } else if (style == "sad") {
-        drawSad(pen, s);
     } else {
         drawNormal(pen, s);
     }

@@ -21,11 +21,12 @@ void addSpeechBubbles(art::SheetBuilder& sheet);
 art::Canvas hudButtonPicture(bool dash, bool pressed);
 
 inline constexpr int kSpeechBubbleWidth = 400;
-inline constexpr int kSpeechBubbleHeight = 150;
-// The middle of the room for the line, from the picture's top-left, and that room's size.
+inline constexpr int kSpeechBubbleHeight = 170;
+// The middle of the room for the line, from the picture's top-left, and that room's size:
+// three lines of twelve characters at 25 points.
 inline constexpr double kSpeechTextX = 200;
-inline constexpr double kSpeechTextY = 62;
-inline constexpr double kSpeechTextWidth = 330;
-inline constexpr double kSpeechTextHeight = 80;
+inline constexpr double kSpeechTextY = 73;
+inline constexpr double kSpeechTextWidth = 320;
+inline constexpr double kSpeechTextHeight = 100;
 
 }  // namespace content
