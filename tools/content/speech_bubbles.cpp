@@ -104,19 +104,59 @@ void drawNormal(Pen& pen, const Speaker& s)
     drawSparkle(pen, sideX(s, bodyX + bodyW - 18), bodyY + 12, 22, s.accent);
 }
 
-// A burst of spikes round an oval, with a zigzag tail: a cry or a shout.
+// The corners of a burst round the rounded box (x, y, w, h, radius r): `count` points spaced
+// evenly along its edge, every other one pushed `spike` out along the edge's normal.
+std::vector<Point> burstCorners(double x, double y, double w, double h, double r, double spike,
+                                int count)
+{
+    // The edge as a fine polyline with outward normals, clockwise from the top-left corner's end.
+    struct Sample {
+        Point p;
+        Point n;
+    };
+    std::vector<Sample> edge;
+    const Point centres[] = {
+        {x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}, {x + r, y + r}};
+    for (int c = 0; c < 4; ++c) {
+        for (int k = 0; k <= 24; ++k) {
+            const double a = -pi / 2 + pi / 2 * (c + k / 24.0);
+            const Point n{std::cos(a), std::sin(a)};
+            edge.push_back({{centres[c].x + r * n.x, centres[c].y + r * n.y}, n});
+        }
+    }
+    std::vector<double> along = {0};
+    for (size_t i = 1; i <= edge.size(); ++i) {
+        const Point& p = edge[i - 1].p;
+        const Point& q = edge[i % edge.size()].p;
+        along.push_back(along.back() + std::hypot(q.x - p.x, q.y - p.y));
+    }
+    std::vector<Point> corners;
+    size_t i = 0;
+    for (int k = 0; k < count; ++k) {
+        const double at = along.back() * (k + 0.5) / count;
+        while (along[i + 1] < at) {
+            ++i;
+        }
+        const double t = (at - along[i]) / (along[i + 1] - along[i]);
+        const Sample& a = edge[i];
+        const Sample& b = edge[(i + 1) % edge.size()];
+        const double out = k % 2 == 0 ? spike : 0;
+        const Point n{a.n.x + (b.n.x - a.n.x) * t, a.n.y + (b.n.y - a.n.y) * t};
+        corners.push_back(
+            {a.p.x + (b.p.x - a.p.x) * t + n.x * out, a.p.y + (b.p.y - a.p.y) * t + n.y * out});
+    }
+    return corners;
+}
+
+// A burst of spikes, with a zigzag tail: a cry or a shout.
 void drawShout(Pen& pen, const Speaker& s)
 {
     const double cx = kSpeechBubbleWidth / 2.0;
     const double cy = bodyY + bodyH / 2.0;
-    std::vector<Point> corners;
-    const int spikes = 22;
-    for (int i = 0; i < spikes * 2; ++i) {
-        const double a = pi * i / spikes;
-        const double r = i % 2 == 0 ? 1.0 : 0.84;
-        corners.push_back(
-            {cx + (bodyW / 2.0) * r * std::cos(a), cy + (bodyH / 2.0 + 2) * r * std::sin(a)});
-    }
+    // Spikes stand out evenly round a rounded box just larger than the line's room, so the
+    // burst keeps the room's corners inside it.
+    const std::vector<Point> corners =
+        burstCorners(bodyX + 20, bodyY + 14, bodyW - 40, bodyH - 28, 40, 17, 44);
     const auto burst = shapes::roundedPolygon(corners, 3);
     const auto bolt = sidePolygon(s,
                                   {{76, bodyBottom - 20},
@@ -148,7 +188,7 @@ void drawHeart(Pen& pen, const Speaker& s)
     int k = 0;
     for (double x = bodyX + 66; x <= bodyX + bodyW - 60; x += 41, ++k) {
         const Rgb colour = k % 2 ? palette::pinkLight : palette::pink;
-        art::drawHeart(thin, x, bodyY + 5, 17, colour);
+        art::drawHeart(thin, x, bodyY + 1, 17, colour);
         if (std::abs(sideX(s, x) - 90) > 40) {  // the tail leaves a gap in the bottom row
             art::drawHeart(thin, sideX(s, x), bodyBottom - 1, 17, k % 2 ? palette::pink : s.accent);
         }
@@ -177,6 +217,8 @@ void drawThink(Pen& pen, const Speaker& s)
         }
         shapes::circle(bodyX + 34, mid, 32)(cr);
         shapes::circle(bodyX + bodyW - 34, mid, 32)(cr);
+        shapes::circle(bodyX + 50, bottom - 2, 24)(cr);
+        shapes::circle(bodyX + bodyW - 50, bottom - 2, 24)(cr);
     };
     shadedWith(pen, cloud, s, palette::white, 7);
     const Point trail[] = {{64, bodyBottom + 9}, {40, kSpeechBubbleHeight - 12.0}};
