@@ -194,6 +194,7 @@ void GameScene::startRun()
         engine::Trace::line("game scene: no run layer");
         return;
     }
+    layer->gameStart();
     GameManager::getInstance()->setStatus(GameManager::Status::Targeting);
     addChild(layer, kRunLayerZ, kRunLayerName);
     engine::Trace::line("game scene: run " + std::to_string(layer->getStageId()) + "-" +

@@ -391,6 +391,7 @@ TEST_F(GameSceneRunTest, AStartBuildsAndAddsTheRunOfTheRunStatesSubStage)
         GameManager::getInstance()->takeTime(5.0f);
         RunLog log;
         RunOptions::getInstance()->setRunLog(&log);
+        const int plays = UDManager::getInstance()->getStagePlayCount(1, 2);
 
         gameScene->onGameStart();
         GameRunLayer* layer = runLayerChild();
@@ -406,6 +407,7 @@ TEST_F(GameSceneRunTest, AStartBuildsAndAddsTheRunOfTheRunStatesSubStage)
         EXPECT_EQ(GameManager::getInstance()->getStatus(), GameManager::Status::Targeting);
         EXPECT_EQ(UDManager::getInstance()->getLastPlayStageId(), 1);
         EXPECT_EQ(UDManager::getInstance()->getLastPlayStageSubId(), 2);
+        EXPECT_EQ(UDManager::getInstance()->getStagePlayCount(1, 2), plays + 1) << "gameStart";
 
         if (withStatusLayer) {
             addScreen(GameScene::kStatusLayerName, GameScene::kStatusLayerZ);
