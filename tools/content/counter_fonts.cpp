@@ -24,6 +24,9 @@ struct Strip {
     Rgb outline;
     std::vector<std::string> units;
     double unitSize;  // em size of the unit glyphs, pixels
+    // Units that read as one word across two cells ("km" "/h") lean together: the first to
+    // its cell's right side, the second to its left.
+    bool joinUnits;
 };
 
 // Units get a thinner outline so that a kanji fits the digits' narrow cell.
@@ -55,7 +58,10 @@ Canvas stripPicture(const Strip& s, ContentWriter& out)
                               "\" does not fit its cell");
             continue;
         }
-        const int x = int(i) * s.cellWidth + (s.cellWidth - glyph.width()) / 2;
+        int x = int(i) * s.cellWidth + (s.cellWidth - glyph.width()) / 2;
+        if (unit && s.joinUnits) {
+            x = int(i) * s.cellWidth + (i == 10 ? s.cellWidth - 1 - glyph.width() : 1);
+        }
         const int lift = unit ? (s.cellHeight - glyph.height()) / 4 : 0;
         const int y =
             std::min((s.cellHeight - glyph.height()) / 2 + lift, s.cellHeight - glyph.height());
@@ -74,8 +80,9 @@ void makeCounterFonts(ContentWriter& out)
          52,
          palette::pinkDeep,
          {"万", "億", "兆", "京", "垓", "予", "穣", "溝", "澗", "正", "載", "極"},
-         25},
-        {"status_layer/font_speed.png", 38, 52, palette::skyDeep, {"km", "/h"}, 17},
+         25,
+         false},
+        {"status_layer/font_speed.png", 38, 52, palette::skyDeep, {"km", "/h"}, 17, true},
     };
     for (const Strip& s : strips) {
         out.picture(s.file, stripPicture(s, out));
