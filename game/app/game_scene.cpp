@@ -219,8 +219,9 @@ void GameScene::onGameStartFromResultLayer()
 {
     removeChildByName(kResultLayerName);
     removeChildByName(kStoryRunLayerName);
-    // The banner is reloaded and a new run layer and HUD are built here once the run layer
-    // (GameRunLayer) and the HUD (GameStatusLayer) exist.
+    // The same sub-stage again, built as a first start builds it; the new run waits paused for
+    // the target's presentation once the run layer can pause (GameRunLayer::gamePause).
+    startRun();
 }
 
 void GameScene::onGameResume(engine::EventCustom* /*event*/)

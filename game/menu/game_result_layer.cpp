@@ -13,6 +13,7 @@
 #include "engine/event/event_listener_custom.hpp"
 #include "engine/layout/layout_reader.hpp"
 #include "engine/layout/node_search.hpp"
+#include "engine/platform/file_utils.hpp"
 #include "engine/render/nine_slice_sprite.hpp"
 #include "engine/render/sprite.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
@@ -565,9 +566,13 @@ void GameResultLayer::afterDialog()
         showYabeBatch();
         return;
     }
-    // No story scripts are shipped yet, so no special story is ever due; the table and its
-    // order stand ready for them.
-    const int story = findSpecialStory(m_stageId, m_subId, [](int) { return false; });
+    // A special story is due when its script is shipped and it has not been played.
+    const int story = findSpecialStory(m_stageId, m_subId, [](int number) {
+        char script[48];
+        std::snprintf(script, sizeof script, kSpecialStoryScript, number);
+        return engine::FileUtils::getInstance()->isFileExist(script) &&
+               !UDManager::getInstance()->getSpecialStoryFlag(number);
+    });
     if (story != 0) {
         dispatcher()->dispatchCustomEvent(kSpecialStoryEvent, story);
     } else {

@@ -64,6 +64,8 @@ public:
     static constexpr int kBlueDigitWidth = 24;
     static constexpr int kBlueDigitHeight = 28;
     static constexpr const char* kMusic = "bgm_result.mp3";
+    // A special story's script, by its number.
+    static constexpr const char* kSpecialStoryScript = "story%d_1_special.json";
     static constexpr const char* kClickSound = "se_btn_click.mp3";
     static constexpr float kClickVolume = 0.5f;
     static constexpr const char* kHeartData = "heart";

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 
 #include "engine/anim/animation_player.hpp"
 #include "engine/core/director.hpp"
+#include "engine/event/event_custom.hpp"
 #include "engine/event/event_dispatcher.hpp"
+#include "engine/event/event_listener_custom.hpp"
 #include "engine/layout/layout_reader.hpp"
 #include "engine/layout/node_search.hpp"
 #include "engine/platform/file_utils.hpp"
@@ -661,6 +664,43 @@ TEST_F(ResultTest, LeavingGivesTheKeysBack)
     result->removeFromParent();
     EXPECT_EQ(bindings.getButtonForKey(engine::KeyCode::Escape), "PAUSE");
     EXPECT_EQ(bindings.getButtonForKey(engine::KeyCode::Enter), std::nullopt);
+}
+
+// After a clear of the table a shipped, unplayed special story follows OK; played, or without its
+// script, the screen goes on to the movie offer.
+TEST_F(ResultTest, ASpecialStoryFollowsItsClear)
+{
+    {
+        std::ofstream script(dir() + "story1001_1_special.json");
+        script << "{}";
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    std::vector<std::string> paths = files->getSearchPaths();
+    paths.push_back(dir());
+    files->setSearchPaths(paths);
+    makeMovieDue();
+    const struct {
+        int stage;
+        int sub;
+        bool played;
+        int story;
+    } cases[] = {{1, 4, false, 1001}, {1, 4, true, 0}, {1, 3, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stage) + "-" + std::to_string(c.sub));
+        UDManager::getInstance()->setSpecialStoryFlag(1001, c.played);
+        std::vector<int> stories;
+        auto* listener =
+            engine::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+                L::kSpecialStoryEvent,
+                [&stories](engine::EventCustom* e) { stories.push_back(e->getIntData()); });
+        GameResultLayer* result = open({Status::Clear, c.stage, c.sub, 0, {}});
+        ASSERT_NE(result, nullptr);
+        pressOk();
+        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+        EXPECT_EQ(stories, c.story ? std::vector<int>{c.story} : std::vector<int>{});
+        EXPECT_EQ(result->isMovieOfferShown(), c.story == 0);
+        result->removeFromParent();
+    }
 }
 
 }  // namespace

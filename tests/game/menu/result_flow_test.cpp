@@ -6,15 +6,17 @@
 #include "engine/ui/button.hpp"
 #include "game/app/game_scene.hpp"
 #include "game/menu/game_result_layer.hpp"
+#include "game/stage/game_run_layer.hpp"
 #include "tests/game/menu/result_test_support.hpp"
 
-// The result screen in the game scene's flow: the run's end shows it, a retry removes it.
+// The result screen in the game scene's flow: the run's end shows it, a retry replaces it with a
+// new run of the same sub-stage.
 namespace {
 
 using L = GameResultLayer;
 using result_test::ResultTest;
 
-TEST_F(ResultTest, TheGameSceneShowsTheResultAndARetryTakesItAway)
+TEST_F(ResultTest, TheGameSceneShowsTheResultAndARetryPlaysAgain)
 {
     auto scene = GameScene::createScene();
     engine::Director::getInstance()->replaceScene(scene, 0.5f);
@@ -38,7 +40,13 @@ TEST_F(ResultTest, TheGameSceneShowsTheResultAndARetryTakesItAway)
     tap(result->getButton(L::kNextButton));
     runSeconds(L::kNextStartDelay + 0.05f);
     EXPECT_EQ(game->getChildByName(GameScene::kResultLayerName), nullptr);
-    EXPECT_EQ(run->getStatus(), GameManager::Status::Targeting);
+    // A new run begins with its target (or, with no HUD yet to present her, its start).
+    EXPECT_TRUE(run->getStatus() == GameManager::Status::Targeting ||
+                run->getStatus() == GameManager::Status::Starting);
+    ASSERT_NE(game->getRunLayer(), nullptr) << "the same sub-stage again";
+    EXPECT_EQ(game->getChildByName(GameScene::kRunLayerName), game->getRunLayer());
+    EXPECT_EQ(run->getStageId(), 1);
+    EXPECT_EQ(run->getStageSubId(), 1);
 }
 
 }  // namespace
