@@ -126,6 +126,9 @@ public:
     // so that they are at their own size on screen once the start zoom is over.
     static constexpr float kGroundScale = 1.242236f;
     static constexpr float kSmallGirlScale = 0.92f;
+    // How far right the camera may follow the player, points: beyond any run (30 s at the
+    // fastest is well under a tenth of it).
+    static constexpr float kCameraReach = 1.0e6f;
     // z-orders in the layer.
     static constexpr int kSkyZOrder = 0;
     static constexpr int kParallaxZOrder = 2;

@@ -209,11 +209,13 @@ bool GameRunLayer::createMap()
     createBackground(terrain);
     addChild(m_parallaxNode, kParallaxZOrder);
 
-    // The camera keeps the player in view, never showing past the map's ends or below its
-    // bottom; above, it may rise to twice the map's height.
+    // The camera keeps the player in view, never showing left of the map's start or below its
+    // bottom; above, it may rise to twice the map's height. On the right it is not held at the
+    // map's end: the stage repeats (updateMap shows it again one stage width on), and a fast
+    // run goes round more than once.
     if (engine::Node* followed = getPlayerSpriteNode()) {
         runAction(engine::Follow::create(
-            followed, engine::Rect(0.0f, 0.0f, stage.width, 2.0f * stage.height)));
+            followed, engine::Rect(0.0f, 0.0f, kCameraReach, 2.0f * stage.height)));
     }
     return true;
 }

@@ -284,3 +284,20 @@ TEST_F(RunWindows, TheBackgroundGrowsOnePicturePerSideAFrameAndLeavesNoHole)
 }
 
 }  // namespace
+
+// The stage repeats, so the camera keeps the player in view on every pass, not only on the
+// map's own width.
+TEST_F(RunWindows, TheCameraFollowsThePlayerPastTheMapsEnd)
+{
+    auto layer = makeRun();
+    startRunning(*layer);
+    for (const float px : {600.0f, kStageWidth - 200, kStageWidth + 900, 3 * kStageWidth + 50}) {
+        SCOPED_TRACE(px);
+        place(*layer->getPlayer(), px, 170);
+        frames(2);
+        const engine::Vec2 onScreen =
+            layer->getPlayer()->getPlayerSprite()->convertToWorldSpace({});
+        EXPECT_GT(onScreen.x, 0.0f);
+        EXPECT_LT(onScreen.x, kW);
+    }
+}
