@@ -23,8 +23,9 @@ namespace {
 using Word = CharacterWord::Word;
 using TermsType = CharacterWord::TermsType;
 
-// What a bubble holds at the default font size: lines, and characters a line.
-constexpr int kMaxLines = 3;
+// What a bubble's text area (330 x 80 points) holds at the default font size of 25 points:
+// lines, and characters a line.
+constexpr int kMaxLines = 2;
 constexpr int kMaxLineCharacters = 12;
 // A greeting opens this early in every run, seconds.
 constexpr float kGreetingSeconds = 3.0f;
