@@ -83,6 +83,7 @@ public:
             paths.push_back(m_content.string() + sub);
         }
         paths.push_back(std::string(PLIMBO_SOURCE_DIR) + "/assets");
+        paths.push_back(std::string(PLIMBO_SOURCE_DIR) + "/assets/jsons");  // the talk files
         engine::FileUtils::getInstance()->setSearchPaths(paths);
     }
 

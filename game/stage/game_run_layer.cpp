@@ -25,6 +25,7 @@
 #include "game/platform/analytics.hpp"
 #include "game/run/game_manager.hpp"
 #include "game/save/ud_manager.hpp"
+#include "game/talk/character_word.hpp"
 
 GameRunLayer::GameRunLayer() = default;
 
@@ -80,6 +81,8 @@ bool GameRunLayer::init()
     indexObjects();
     updateMap();
     run->setStatus(GameManager::Status::Prepare);
+    // The sub-stage's talk lines for the HUD's bubbles; without them the run goes on silent.
+    CharacterWord::getInstance()->loadJson(run->getStageId(), run->getStageSubId());
 
     dispatch(kCurtainHideEvent);
     replaceEventListeners();

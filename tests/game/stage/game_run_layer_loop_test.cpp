@@ -16,6 +16,7 @@
 #include "game/run/game_manager.hpp"
 #include "game/run/physics_category.hpp"
 #include "game/save/ud_manager.hpp"
+#include "game/talk/character_word.hpp"
 #include "tests/game/stage/run_loop_test_support.hpp"
 #include "tests/support/recording_host.hpp"
 
@@ -86,6 +87,22 @@ TEST_F(RunLoop, CreationPreparesTheRunAndOpensTheCurtain)
         }
     }
     EXPECT_EQ(shown, static_cast<int>(layer->getObjects().size()));
+}
+
+// The talk of the run's sub-stage (fixtures/run/stage1_3_talking.json, two lines) replaces
+// the last run's, with the play count saved when the layer was made.
+TEST_F(RunLoop, CreationLoadsTheSubStagesTalk)
+{
+    CharacterWord* talk = CharacterWord::getInstance();
+    ASSERT_TRUE(talk->parseJson(R"({"messages": [{"message": "old", "terms": []}]})"));
+    talk->setTalking(true);
+    UDManager::getInstance()->setStagePlayCount(1, 3, 2);
+    auto layer = makeRun();
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(talk->getWords().size(), 2u);
+    EXPECT_EQ(talk->getWords()[0]->message, "追いつける？");
+    EXPECT_EQ(talk->getStagePlayCount(), 2);
+    EXPECT_FALSE(talk->getTalking());
 }
 
 TEST_F(RunLoop, TheNewestLayerAnswersTheButtonsAndAGoneOneIsForgotten)

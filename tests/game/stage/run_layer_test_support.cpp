@@ -17,6 +17,7 @@
 #include "game/run/game_manager.hpp"
 #include "game/save/quarn_user_default.hpp"
 #include "game/save/ud_manager.hpp"
+#include "game/talk/character_word.hpp"
 #include "host/bridge/host_bridge.hpp"
 
 namespace run_layer_test {
@@ -28,8 +29,8 @@ void resetServices()
     engine::ServiceRegistry::resetForTests<GameManager, AppInfo, engine::SpriteFrameCache,
                                            engine::TextureCache, engine::FileUtils,
                                            engine::Director>();
-    engine::ServiceRegistry::resetForTests<Lobi, SoundManager, UDManager, QuarnUserDefault,
-                                           engine::SettingsStore>();
+    engine::ServiceRegistry::resetForTests<CharacterWord, Lobi, SoundManager, UDManager,
+                                           QuarnUserDefault, engine::SettingsStore>();
     host::HostBridge::resetForTests();
 }
 
