@@ -14,7 +14,9 @@
 #include "game/app/end_ad_dialog.hpp"
 #include "game/app/run_options.hpp"
 #include "game/data/app_info.hpp"
+#include "game/menu/coming_soon_toast.hpp"
 #include "game/menu/game_result_layer.hpp"
+#include "game/menu/main_layer.hpp"
 #include "game/platform/analytics.hpp"
 #include "game/run/game_manager.hpp"
 #include "game/save/ud_manager.hpp"
@@ -266,14 +268,18 @@ void GameScene::onMainStageSelect(engine::EventCustom* /*event*/)
     showAd();
     removeAllChildrenExceptCurtain();
     advanceInterstitialRhythm();
-    // The stage select (MainLayer) is added here under "game_main_layer" once it exists.
+    if (auto layer = MainLayer::create()) {
+        addChild(layer, kMainLayerZ, kMainLayerName);
+    }
 }
 
 void GameScene::onShopLayer(engine::EventCustom* /*event*/)
 {
     engine::Trace::line("game scene: shop");
     // The shop (ShopLayer) is added here under "game_shop_layer", and special story 1000 plays
-    // over it the first time (StoryManager::isStoryPlay), once both exist.
+    // over it the first time (StoryManager::isStoryPlay), once both exist; until then a note
+    // says it is coming.
+    ComingSoonToast::show(this, ComingSoonToast::kShopMessage);
     showAd();
 }
 
@@ -281,7 +287,8 @@ void GameScene::onGirlsCollectionLayer(engine::EventCustom* /*event*/)
 {
     engine::Trace::line("game scene: girls collection");
     // The collection (GirlsCollectionLayer) is added here under "game_girls_collection" once
-    // it exists.
+    // it exists; until then a note says it is coming.
+    ComingSoonToast::show(this, ComingSoonToast::kCollectionMessage);
     showAd();
 }
 

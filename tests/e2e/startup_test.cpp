@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -384,9 +385,14 @@ TEST(Startup, ScreenshotsOfTheCurtainAndOfTheClosingDialogOverIt)
         EXPECT_GT(c.r, 150) << x;
         EXPECT_GT(c.r, c.g + 40) << x;
     }
-    // Half-way, its right edge is near the middle.
+    // Half-way, its right edge is near the middle: on the right the stage select's lawn still
+    // shows where the closed curtain is pink.
     EXPECT_GT(half.at(200, 320).r, 150);
-    EXPECT_LT(half.at(900, 320).r + half.at(900, 320).g + half.at(900, 320).b, 30);
+    const SDL_Color open = half.at(900, 140);
+    const SDL_Color closed = curtain.at(900, 140);
+    EXPECT_GT(
+        std::abs(open.r - closed.r) + std::abs(open.g - closed.g) + std::abs(open.b - closed.b),
+        120);
 
     // The dialog: the curtain dimmed around it, the light panel, the two buttons' faces in the
     // game's dialog pictures (sky blue for cancel, pink for quitting).

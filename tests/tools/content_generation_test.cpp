@@ -132,6 +132,39 @@ TEST_F(GeneratedContent, SheetFramesTheGameAsksForExist)
     }
 }
 
+// The stage select's pictures. A locked stage's silhouette is drawn ten times larger over the
+// card's place, so it must be exactly a tenth of the card; the sub-stage buttons share one size
+// (their places are computed from it), as do the sound button's two states.
+TEST_F(GeneratedContent, StageSelectPicturesExist)
+{
+    const std::string sheet = "main_layer/main_layer.plist";
+    for (int stage = 1; stage <= 6; ++stage) {
+        const std::string id = std::to_string(stage);
+        expectFrame(sheet, "main_layer/bg_stage" + id + ".png", 760, 360, 760, 360);
+        expectFrame(sheet, "main_layer/bg_stage" + id + "_s.png", 76, 36, 76, 36);
+    }
+    for (const char* button : {"btn_1", "btn_2", "btn_3", "btn_4", "btn_5", "btn_6", "btn_lock"}) {
+        expectFrame(sheet, std::string("main_layer/") + button + ".png", 116, 116, 116, 116);
+    }
+    for (const char* button : {"btn_sound_on", "btn_sound_off"}) {
+        expectFrame(sheet, std::string("main_layer/") + button + ".png", 92, 92, 92, 92);
+    }
+    for (const char* frame : {"btn_select", "btn_powerup", "btn_girls_collection", "arrow_left",
+                              "arrow_right", "bg_stage_title", "bg_money", "ic_heart", "ic_jem",
+                              "cloud_1", "cloud_2", "sparkle", "sparkle_yellow"}) {
+        expectFrame(sheet, std::string("main_layer/") + frame + ".png", 16, 16);
+    }
+    // The backdrop reaches a 32:9 window's edges; the digit strip holds 0 to 9 and 12 units.
+    const auto backdrop = art::Canvas::readPng(root() / "main_layer/bg_main.png");
+    ASSERT_TRUE(backdrop);
+    EXPECT_GE(backdrop->width(), 2276);
+    EXPECT_EQ(backdrop->height(), 640);
+    const auto digits = art::Canvas::readPng(root() / "main_layer/number_money.png");
+    ASSERT_TRUE(digits);
+    EXPECT_EQ(digits->width(), 22 * 24);
+    EXPECT_EQ(digits->height(), 34);
+}
+
 // The run's sheets: the names the run layer, the runners and the crowd load, with the sizes
 // the stage maps' physics boxes and tile spacing depend on.
 TEST_F(GeneratedContent, RunLayerFramesExist)

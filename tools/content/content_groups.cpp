@@ -23,6 +23,7 @@ std::span<const ContentGroup> contentGroups()
         {"heart_animations", makeHeartAnimations},
         // The menus.
         {"result_screen", makeResultScreen},
+        {"main_layer", makeMainLayer},
         // The run's HUD.
         {"status_layer", makeStatusLayer},
         {"counter_fonts", makeCounterFonts},

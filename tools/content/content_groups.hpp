@@ -41,6 +41,7 @@ void makeHeartAnimations(art::ContentWriter& out);  // "heart_anime" and "heart"
 
 // The menus.
 void makeResultScreen(art::ContentWriter& out);  // result_layer: the result screen and its card
+void makeMainLayer(art::ContentWriter& out);     // main_layer: the stage select
 
 // The run's HUD: its sheet status_layer (hearts, buttons, bubbles, banners), the counters' digit
 // strips, the first stage's tutorial pictures, and the clear and failure animations.

@@ -38,8 +38,9 @@ protected:
         gameScene = GameScene::create();
         ASSERT_TRUE(gameScene);
         scene()->addChild(gameScene);
-
-        // Something of the game's own below the dialog that wants every touch.
+        // In place of the stage select the launch opened: something of the game's own below the
+        // dialog that wants every touch.
+        gameScene->removeChildByName(GameScene::kMainLayerName);
         auto touches = engine::EventListenerTouchOneByOne::create();
         touches->onTouchBegan = [this](engine::Touch*, engine::Event*) {
             ++gameTouches;

@@ -17,6 +17,8 @@
 #include "game/app/end_ad_dialog.hpp"
 #include "game/app/run_options.hpp"
 #include "game/data/app_info.hpp"
+#include "game/menu/coming_soon_toast.hpp"
+#include "game/menu/main_layer.hpp"
 #include "game/platform/analytics.hpp"
 #include "game/run/game_manager.hpp"
 #include "game/save/ud_manager.hpp"
@@ -47,6 +49,11 @@ protected:
         ASSERT_TRUE(gameScene);
         scene()->addChild(gameScene);
         runFrames(1);  // drawn once, so its listeners have their place in the draw order
+        // The launch ends on the stage select; the tests below put their own stand-ins there.
+        engine::Node* stageSelect = gameScene->getChildByName(GameScene::kMainLayerName);
+        launchScreen = dynamic_cast<MainLayer*>(stageSelect);
+        launchScreenZ = stageSelect ? stageSelect->getLocalZOrder() : -1;
+        gameScene->removeChildByName(GameScene::kMainLayerName);
     }
 
     // A stand-in screen under one of the scene's child names (the run layer's an empty one).
@@ -78,6 +85,8 @@ protected:
     std::shared_ptr<std::vector<app_test::RecordingHostClass::Call>> endDialogCalls;
     std::shared_ptr<std::vector<app_test::RecordingHostClass::Call>> analyticsCalls;
     engine::RefPtr<GameScene> gameScene;
+    MainLayer* launchScreen = nullptr;  // gone after SetUp: only compared with null
+    int launchScreenZ = -1;
 };
 
 TEST_F(GameSceneTest, CreateSceneGivesAPhysicsSceneHoldingTheGameScene)
@@ -92,14 +101,16 @@ TEST_F(GameSceneTest, CreateSceneGivesAPhysicsSceneHoldingTheGameScene)
     EXPECT_TRUE(dynamic_cast<GameScene*>(physics->getChildren()[0].get()));
 }
 
-TEST_F(GameSceneTest, StartsWithTheCurtainOpenOverAnEmptyScreen)
+TEST_F(GameSceneTest, StartsWithTheCurtainOpenOverTheStageSelect)
 {
     CurtainLayer* curtain = gameScene->getCurtainLayer();
     ASSERT_TRUE(curtain);
     EXPECT_EQ(curtain->getParent(), gameScene.get());
     EXPECT_EQ(curtain->getLocalZOrder(), 8);
     EXPECT_EQ(curtain->getCurtain(), nullptr);
-    EXPECT_EQ(gameScene->getChildrenCount(), 1u);
+    EXPECT_NE(launchScreen, nullptr);
+    EXPECT_EQ(launchScreenZ, 4);
+    EXPECT_EQ(gameScene->getChildrenCount(), 1u);  // the curtain, once the stage select is gone
     EXPECT_EQ(gameScene->getRunLayer(), nullptr);
 
     ASSERT_EQ(analyticsCalls->size(), 1u);
@@ -221,12 +232,26 @@ TEST_F(GameSceneTest, EachSceneEventReachesItsHandler)
          false,
          true,
          1},
-        {"gamescene_main_stage_select_event_key", false, {"game_result_layer"}, {}, false, true, 0},
-        {"gamescene_shop_layer", false, {"game_main_layer"}, {"game_main_layer"}, false, true, 0},
+        // The stage select opens the curtain over itself.
+        {"gamescene_main_stage_select_event_key",
+         false,
+         {"game_result_layer"},
+         {"game_main_layer"},
+         false,
+         true,
+         1},
+        // Until the shop and the collection exist, a note says they are coming.
+        {"gamescene_shop_layer",
+         false,
+         {"game_main_layer"},
+         {"game_main_layer", "tag_coming_soon"},
+         false,
+         true,
+         0},
         {"gamescene_girls_collection_layer",
          false,
          {"game_result_layer"},
-         {"game_result_layer"},
+         {"game_result_layer", "tag_coming_soon"},
          false,
          true,
          0},
@@ -271,6 +296,21 @@ TEST_F(GameSceneTest, EachSceneEventReachesItsHandler)
         }
         gameScene->removeChildByName("tag_banner_ad_js");
     }
+}
+
+TEST_F(GameSceneTest, TheComingSoonNoteGoesByItselfAndASecondReplacesTheFirst)
+{
+    gameScene->onShopLayer();
+    gameScene->onGirlsCollectionLayer();
+    int notes = 0;
+    for (const auto& child : gameScene->getChildren()) {
+        notes += child->getName() == ComingSoonToast::kChildName;
+    }
+    EXPECT_EQ(notes, 1);
+    runSeconds(ComingSoonToast::kPopSeconds + ComingSoonToast::kStaySeconds);
+    EXPECT_NE(gameScene->getChildByName(ComingSoonToast::kChildName), nullptr);
+    runSeconds(ComingSoonToast::kFadeSeconds + 0.05f);
+    EXPECT_EQ(gameScene->getChildByName(ComingSoonToast::kChildName), nullptr);
 }
 
 TEST_F(GameSceneTest, TheResultScreenGetsItsBannerAfterTwoTenthsOfASecond)
