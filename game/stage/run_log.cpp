@@ -5,6 +5,9 @@
 #include <iterator>
 
 #include "engine/anim/animation_player.hpp"
+#include "engine/core/director.hpp"
+#include "engine/event/event_dispatcher.hpp"
+#include "engine/event/event_listener_custom.hpp"
 #include "engine/physics/physics_body.hpp"
 #include "game/chara/girl_player.hpp"
 #include "game/chara/player.hpp"
@@ -82,7 +85,37 @@ std::string runnerObject(const std::optional<RunLog::RunnerState>& runner)
 
 }  // namespace
 
-RunLog::~RunLog() = default;
+RunLog::~RunLog()
+{
+    stopListening();
+}
+
+void RunLog::listenToButtons()
+{
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    for (const char* button : kButtonEvents) {
+        const std::string name = std::string(kButtonEventPrefix) + button;
+        engine::EventListenerCustom* listener =
+            events->addCustomEventListener(name, [this, button](engine::EventCustom*) {
+                RunEvent event;
+                event.kind = "button";
+                event.detail = button;
+                onRunEvent(event);
+            });
+        m_buttonListeners.emplace_back(listener);
+    }
+}
+
+void RunLog::stopListening()
+{
+    const engine::Director* director = engine::Director::peekInstance();
+    if (engine::EventDispatcher* events = director ? director->getEventDispatcher() : nullptr) {
+        for (const auto& listener : m_buttonListeners) {
+            events->removeEventListener(listener.get());
+        }
+    }
+    m_buttonListeners.clear();
+}
 
 bool RunLog::open(const std::string& path)
 {
@@ -113,6 +146,8 @@ void RunLog::watch(GameRunLayer& layer)
 {
     m_layer = &layer;
     layer.setRunObserver(this);
+    stopListening();
+    listenToButtons();
     m_frame = 0;
     ++m_runCount;
     writeLine(formatRun(m_runCount, layer));

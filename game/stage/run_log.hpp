@@ -4,7 +4,10 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/base/ref_ptr.hpp"
+#include "engine/event/event_listener_custom.hpp"
 #include "game/run/game_manager.hpp"
 #include "game/stage/run_observer.hpp"
 
@@ -20,6 +23,8 @@ class PlayerBase;
 //    "small_girls":0,"score":0.0000}
 //   {"frame":1,"event":"girl","runner":"player",            for each event of the run
 //    "category":4,"x":1024.000,"y":192.000,"detail":"12"}
+//   {"frame":9,"event":"button","runner":"","category":0,   for each of the run's button
+//    "x":0.000,"y":0.000,"detail":"jump_start"}              events, after the run answered it
 //
 // RUNNER is {"x","y" (the sprite's position), "vx","vy" (its body's velocity; 0 without a
 // body), "status" (Run, Jump, Fall, Clash, Flying, Recovering), "stamina", "rate" and
@@ -64,8 +69,16 @@ public:
     // Closes the file; false when a write failed.
     [[nodiscard]] bool close();
 
+    // The run's button events ("game_run_layer_" + the detail the log writes), which the HUD
+    // dispatches and input scripts may too.
+    static constexpr const char* kButtonEventPrefix = "game_run_layer_";
+    static constexpr const char* kButtonEvents[] = {"dash_start", "dash_end", "jump_start",
+                                                    "game_resume"};
+
     // Watches `layer` from now on (its observer becomes this log) in place of the one before,
     // which the caller has let go; writes the run's line and starts the frames again from 1.
+    // Call it once the layer is made: a new run layer takes the button events over, and the
+    // log's listeners for them must come after its own.
     void watch(GameRunLayer& layer);
     int getRunCount() const { return m_runCount; }
     uint64_t getFrame() const { return m_frame; }
@@ -87,10 +100,14 @@ public:
 
 private:
     void writeLine(const std::string& line);
+    void listenToButtons();
+    void stopListening();
 
     std::ofstream m_file;
     bool m_failed = false;
     GameRunLayer* m_layer = nullptr;  // the layer watched; only read while it calls
     int m_runCount = 0;
     uint64_t m_frame = 0;
+    // Retained, so that a listener a later run layer has removed is still safe to remove.
+    std::vector<engine::RefPtr<engine::EventListenerCustom>> m_buttonListeners;
 };

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/director.hpp"
+#include "engine/event/event_dispatcher.hpp"
 #include "game/chara/player_base.hpp"
 #include "game/run/game_manager.hpp"
 #include "tests/game/stage/run_layer_test_support.hpp"
@@ -15,6 +17,18 @@ namespace {
 
 using run_layer_test::RecordingRunLayer;
 using run_layer_test::RunLayerTest;
+
+engine::EventDispatcher* events()
+{
+    return engine::Director::getInstance()->getEventDispatcher();
+}
+
+std::string button(int frame, const std::string& name)
+{
+    return R"({"frame":)" + std::to_string(frame) +
+           R"(,"event":"button","runner":"","category":0,"x":0.000,"y":0.000,"detail":")" + name +
+           "\"}";
+}
 
 RunLog::RunnerState runner(float x, float vx, int status, bool dash)
 {
@@ -136,11 +150,15 @@ TEST_F(RunLayerTest, TheLogFollowsEachRunItWatches)
     GameManager::getInstance()->addSmallGirlCount(1);
     log.onRunFrame();
     log.onRunEvent(RunEvent{"girl", "player", 4, 30.0f, 40.0f, "7"});
+    events()->dispatchCustomEvent("game_run_layer_jump_start");
 
     engine::RefPtr<RecordingRunLayer> second = RecordingRunLayer::create();
     ASSERT_TRUE(second);
     log.watch(*second);
     log.onRunFrame();
+    // Watched again, the log hears each press once.
+    events()->dispatchCustomEvent("game_run_layer_dash_start");
+    events()->dispatchCustomEvent("game_run_layer_dash_end");
     ASSERT_TRUE(log.close());
 
     const std::vector<std::string> lines = test_support::readLines(dir / "run.jsonl");
@@ -162,8 +180,11 @@ TEST_F(RunLayerTest, TheLogFollowsEachRunItWatches)
                   R"({"frame":1,"time":30.0000,)" + running + R"("small_girls":0,"score":0.0000})",
                   R"({"frame":2,"time":29.5000,)" + running + R"("small_girls":1,"score":0.0000})",
                   girl,
+                  button(2, "jump_start"),
                   R"({"run":2,"stage":"1-2","map":"stage_1_2.tmx"})",
                   secondRunFrame,
+                  button(1, "dash_start"),
+                  button(1, "dash_end"),
               }));
 }
 
