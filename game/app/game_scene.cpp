@@ -221,21 +221,35 @@ void GameScene::onGameStartFromResultLayer()
 {
     removeChildByName(kResultLayerName);
     removeChildByName(kStoryRunLayerName);
-    // The same sub-stage again, built as a first start builds it; the new run waits paused for
-    // the target's presentation once the run layer can pause (GameRunLayer::gamePause).
-    startRun();
+    // The banner is reloaded here (AdManager::reloadAd) once the banner web view exists.
+    engine::RefPtr<GameRunLayer> layer = createGameRunLayer();
+    if (!layer) {
+        engine::Trace::line("game scene: no run layer");
+        return;
+    }
+    onGamePause();
+    addChild(layer, kRunLayerZ, kRunLayerName);
+    engine::Trace::line("game scene: run " + std::to_string(layer->getStageId()) + "-" +
+                        std::to_string(GameManager::getInstance()->getStageSubId()) + " again");
+    // The HUD (GameStatusLayer) is added here under "game_status_layer", anchored top-left at
+    // (0, 0), once the game scene builds it.
+    layer->gameStart();
 }
 
 void GameScene::onGameResume(engine::EventCustom* /*event*/)
 {
     engine::Trace::line("game scene: game resume");
     onGameStartFromResultLayer();
-    // Then GameRunLayer::gameResume on the new run layer.
+    if (m_runLayer) {
+        m_runLayer->gameResume(nullptr);
+    }
 }
 
 void GameScene::onGamePause(engine::EventCustom* /*event*/)
 {
-    // GameRunLayer::gamePause on the current run layer, once the run layer exists.
+    if (m_runLayer) {
+        m_runLayer->gamePause();
+    }
 }
 
 void GameScene::onGameResult(engine::EventCustom* /*event*/)

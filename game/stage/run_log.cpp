@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "engine/anim/animation_player.hpp"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int kPointDecimals = 3;  // positions and velocities
+constexpr const char* kButtonEventPrefix = "game_run_layer_";
 constexpr int kValueDecimals = 4;  // everything else
 
 // A number with a fixed count of decimals; "-0.000" is written as "0.000" and a number that is
@@ -93,8 +95,10 @@ RunLog::~RunLog()
 void RunLog::listenToButtons()
 {
     engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
-    for (const char* button : kButtonEvents) {
-        const std::string name = std::string(kButtonEventPrefix) + button;
+    for (const char* name : {GameRunLayer::kDashStartEvent, GameRunLayer::kDashEndEvent,
+                             GameRunLayer::kJumpStartEvent, GameRunLayer::kGameResumeEvent}) {
+        // The log names a button by its event's name after the run layer's prefix.
+        const std::string button = std::string(name).substr(std::strlen(kButtonEventPrefix));
         engine::EventListenerCustom* listener =
             events->addCustomEventListener(name, [this, button](engine::EventCustom*) {
                 RunEvent event;

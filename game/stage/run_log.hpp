@@ -69,12 +69,6 @@ public:
     // Closes the file; false when a write failed.
     [[nodiscard]] bool close();
 
-    // The run's button events ("game_run_layer_" + the detail the log writes), which the HUD
-    // dispatches and input scripts may too.
-    static constexpr const char* kButtonEventPrefix = "game_run_layer_";
-    static constexpr const char* kButtonEvents[] = {"dash_start", "dash_end", "jump_start",
-                                                    "game_resume"};
-
     // Watches `layer` from now on (its observer becomes this log) in place of the one before,
     // which the caller has let go; writes the run's line and starts the frames again from 1.
     // Call it once the layer is made: a new run layer takes the button events over, and the

@@ -481,6 +481,27 @@ TEST_F(GameSceneRunTest, TheCommandLinesSubStageStartsAtOnceOnce)
     EXPECT_FALSE(second->getChildByName(GameScene::kRunLayerName));
 }
 
+// A retry removes the result and the running story, builds a new run paused at once, adds and
+// starts it, and resumes it; a pause reaches the run layer.
+TEST_F(GameSceneRunTest, ARetryRebuildsTheRunAndResumesIt)
+{
+    setStage(1, 2);
+    addScreen(GameScene::kResultLayerName, GameScene::kResultLayerZ);
+    addScreen(GameScene::kStoryRunLayerName, GameScene::kStoryRunLayerZ);
+    events()->dispatchCustomEvent(GameScene::kGameResumeEvent);
+    EXPECT_FALSE(gameScene->getChildByName(GameScene::kResultLayerName));
+    EXPECT_FALSE(gameScene->getChildByName(GameScene::kStoryRunLayerName));
+    GameRunLayer* layer = runLayerChild();
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(gameScene->getRunLayer(), layer);
+    EXPECT_EQ(layer->getLocalZOrder(), GameScene::kRunLayerZ);
+    EXPECT_EQ(UDManager::getInstance()->getStagePlayCount(1, 2), 1);
+    EXPECT_EQ(GameManager::getInstance()->getStatus(), GameManager::Status::Running);
+
+    gameScene->onGamePause();
+    EXPECT_EQ(GameManager::getInstance()->getStatus(), GameManager::Status::Pause);
+}
+
 // The run state is reset before the layer is built; the stage it names is kept.
 TEST_F(GameSceneRunTest, ANewRunLayerStartsFromAResetRunState)
 {
