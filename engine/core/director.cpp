@@ -192,10 +192,11 @@ void Director::finishFade()
 
 // --- screen mapping
 
-void Director::setDesignResolutionSize(float width, float height)
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy)
 {
     ENGINE_ASSERT(width > 0.0f && height > 0.0f, "design resolution must be positive");
     m_designSize = {width, height};
+    m_policy = policy;
     updateScreenMapping();
 }
 
@@ -208,10 +209,24 @@ void Director::setFrameSize(float pixelsWide, float pixelsHigh)
 
 void Director::updateScreenMapping()
 {
+    // Compared as products, so that a frame of exactly the design's shape keeps the fixed height.
+    const bool narrower =
+        m_frameSize.width * m_designSize.height < m_designSize.width * m_frameSize.height;
+    if (m_policy == ResolutionPolicy::FixedHeightOrFitWidth && narrower) {
+        m_contentScaleFactor = m_frameSize.width / m_designSize.width;
+        m_visibleSize = m_designSize;
+        m_visibleOrigin = {0.0f, 0.0f};
+        const float height = m_designSize.height * m_contentScaleFactor;
+        // The top bar takes whole pixels, so the picture's edge never falls inside a pixel row.
+        const float bar = std::floor((m_frameSize.height - height) * 0.5f);
+        m_viewport = {0.0f, bar, m_frameSize.width, height};
+        return;
+    }
     m_contentScaleFactor = m_frameSize.height / m_designSize.height;
     const float visibleWidth = m_designSize.height * m_frameSize.width / m_frameSize.height;
     m_visibleSize = {visibleWidth, m_designSize.height};
     m_visibleOrigin = {(m_designSize.width - visibleWidth) * 0.5f, 0.0f};
+    m_viewport = {0.0f, 0.0f, m_frameSize.width, m_frameSize.height};
 }
 
 // --- frames

@@ -17,10 +17,13 @@ class Scheduler;        // engine/core/scheduler.hpp
 // The process-wide owner of the running scene, the scheduler, the action manager and the event
 // dispatcher, and of the mapping between the design resolution and the window.
 //
-// Screen mapping (fixed height): the design height fills the frame; the visible
-// width follows the frame's aspect ratio, visibleWidth = designHeight * frameW / frameH, and the
-// design width is centred in it: visible origin = ((designWidth - visibleWidth) / 2, 0). The
-// win size is the visible size. One design point is getContentScaleFactor() pixels.
+// Screen mapping (ResolutionPolicy below). Fixed height: the design height fills the frame;
+// the visible width follows the frame's aspect ratio, visibleWidth = designHeight * frameW /
+// frameH, and the design width is centred in it: visible origin = ((designWidth -
+// visibleWidth) / 2, 0). The win size is the visible size. One design point is
+// getContentScaleFactor() pixels. The viewport is the part of the frame the visible area is
+// drawn into: the whole frame, except for a frame narrower than the design under
+// FixedHeightOrFitWidth, where it is a band across the middle with bars above and below.
 //
 // Scene changes: runWithScene() starts the first scene at once. replaceScene() takes effect in
 // the next drawScene(), after the updates (so a scene may replace itself from its callbacks);
@@ -28,6 +31,17 @@ class Scheduler;        // engine/core/scheduler.hpp
 // whose opacity falls from 255 to 0 over the fade; the outgoing scene's listeners are paused
 // during the fade, and it exits and is released when the fade ends, which is also when the
 // incoming scene gets onEnterTransitionDidFinish().
+// How the design resolution meets a frame of another aspect ratio.
+enum class ResolutionPolicy {
+    // The design height always fills the frame: a wider frame shows more on the sides, a
+    // narrower one cuts the sides of the design width off.
+    FixedHeight,
+    // Fixed height while the frame is at least as wide as the design (in aspect ratio); a
+    // narrower frame shows the whole design width and nothing more, scaled to the frame's
+    // width, centred vertically between two bars of the clear colour.
+    FixedHeightOrFitWidth,
+};
+
 class Director {
 public:
     // Points, until the program sets its design resolution.
@@ -60,8 +74,10 @@ public:
     bool isInTransition() const;
 
     // --- screen mapping
-    void setDesignResolutionSize(float width, float height);
+    void setDesignResolutionSize(float width, float height,
+                                 ResolutionPolicy policy = ResolutionPolicy::FixedHeight);
     Size getDesignResolutionSize() const { return m_designSize; }
+    ResolutionPolicy getResolutionPolicy() const { return m_policy; }
     // Window size in pixels.
     void setFrameSize(float pixelsWide, float pixelsHigh);
     Size getFrameSize() const { return m_frameSize; }
@@ -71,6 +87,9 @@ public:
     Vec2 getVisibleOrigin() const { return m_visibleOrigin; }
     // Pixels per design point.
     float getContentScaleFactor() const { return m_contentScaleFactor; }
+    // Where the visible area lands in the frame: pixels, origin at the frame's top-left, y
+    // down (as windows count). The whole frame unless the policy adds bars.
+    Rect getViewport() const { return m_viewport; }
 
     // --- frames
     // Seconds per frame the main loop aims at; 1/60 by default.
@@ -120,6 +139,8 @@ private:
     Size m_visibleSize{kDefaultDesignWidth, kDefaultDesignHeight};
     Vec2 m_visibleOrigin;
     float m_contentScaleFactor = 1.0f;
+    ResolutionPolicy m_policy = ResolutionPolicy::FixedHeight;
+    Rect m_viewport{0.0f, 0.0f, kDefaultDesignWidth, kDefaultDesignHeight};
 
     double m_animationInterval = 1.0 / 60.0;
     float m_deltaTime = 0.0f;

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/director.hpp"
@@ -67,6 +68,7 @@ std::unique_ptr<Renderer> Renderer::createNull(int widthPixels, int heightPixels
     renderer->m_nullWidth = widthPixels;
     renderer->m_nullHeight = heightPixels;
     renderer->m_framePixels = Size(float(widthPixels), float(heightPixels));
+    renderer->m_viewport = Rect(Vec2(), renderer->m_framePixels);
     SDL_Log("renderer: null (nothing is drawn)");
     liveRenderers().push_back(renderer.get());
     return renderer;
@@ -138,6 +140,7 @@ bool Renderer::initSdl(const RendererOptions& options)
                 m_driverName.c_str(), SDL_GetCurrentVideoDriver(), failures.c_str());
     }
     m_framePixels = Size(float(getOutputWidth()), float(getOutputHeight()));
+    m_viewport = Rect(Vec2(), m_framePixels);
     return true;
 }
 
@@ -189,23 +192,36 @@ int Renderer::getOutputHeight() const
 
 void Renderer::setView(Size framePixels, float contentScaleFactor, Vec2 visibleOrigin)
 {
+    setView(framePixels, contentScaleFactor, visibleOrigin,
+            Rect(0.0f, 0.0f, framePixels.width, framePixels.height));
+}
+
+void Renderer::setView(Size framePixels, float contentScaleFactor, Vec2 visibleOrigin,
+                       const Rect& viewport)
+{
     flush();  // queued quads were mapped with the old view already; keep them apart anyway
     m_framePixels = framePixels;
     m_scale = contentScaleFactor;
     m_visibleOrigin = visibleOrigin;
+    m_viewport = viewport;
 }
 
 void Renderer::setViewFromDirector()
 {
     const Director* director = Director::getInstance();
     setView(director->getFrameSize(), director->getContentScaleFactor(),
-            director->getVisibleOrigin());
+            director->getVisibleOrigin(), director->getViewport());
 }
 
 Vec2 Renderer::worldToPixels(Vec2 world) const
 {
-    return {(world.x - m_visibleOrigin.x) * m_scale,
-            m_framePixels.height - (world.y - m_visibleOrigin.y) * m_scale};
+    return {m_viewport.getMinX() + (world.x - m_visibleOrigin.x) * m_scale,
+            m_viewport.getMaxY() - (world.y - m_visibleOrigin.y) * m_scale};
+}
+
+bool Renderer::hasBars() const
+{
+    return m_viewport != Rect(0.0f, 0.0f, m_framePixels.width, m_framePixels.height);
 }
 
 void Renderer::beginFrame()
@@ -221,7 +237,16 @@ void Renderer::beginFrame()
     SDL_SetRenderDrawBlendMode(m_sdlRenderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_sdlRenderer, m_clearColor.r, m_clearColor.g, m_clearColor.b,
                            m_clearColor.a);
+    // Clearing ignores the clip, so the bars around a smaller viewport take the clear colour;
+    // the clip then keeps the picture off them. Clip scopes of the frame nest inside it.
+    SDL_RenderSetClipRect(m_sdlRenderer, nullptr);
     SDL_RenderClear(m_sdlRenderer);
+    if (hasBars()) {
+        const SDL_Rect clip{
+            int(std::lround(m_viewport.getMinX())), int(std::lround(m_viewport.getMinY())),
+            int(std::lround(m_viewport.size.width)), int(std::lround(m_viewport.size.height))};
+        SDL_RenderSetClipRect(m_sdlRenderer, &clip);
+    }
 }
 
 void Renderer::drawQuad(Texture* texture, const Quad& quad, BlendMode blend)

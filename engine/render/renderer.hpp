@@ -88,10 +88,13 @@ struct RendererOptions {
 // Turns world design points into window pixels and batches quads into few SDL_RenderGeometry
 // calls: consecutive quads with the same texture and blend mode share one call.
 //
-// The view (frame size in pixels, pixels per design point, visible origin) is set from outside,
-// normally by the app once per frame with setViewFromDirector(); the renderer never reads the
-// director on its own. A world point p lands on pixel
-//   x = (p.x - origin.x) * scale,  y = frameHeight - (p.y - origin.y) * scale.
+// The view (frame size in pixels, pixels per design point, visible origin, viewport) is set from
+// outside, normally by the app once per frame with setViewFromDirector(); the renderer never
+// reads the director on its own. A world point p lands on pixel
+//   x = viewport.x + (p.x - origin.x) * scale,
+//   y = viewport.y + viewport.height - (p.y - origin.y) * scale,
+// the viewport being the whole frame unless bars surround the picture; then the frame is
+// cleared whole (the bars take the clear colour) and drawing is clipped to the viewport.
 //
 // A frame: beginFrame(), draws (Director::drawScene visits the nodes), optionally readPixels()
 // or saveScreenshot(), then endFrame(), which presents. Read back before endFrame: after the
@@ -124,10 +127,16 @@ public:
     static Renderer* getCurrent();
 
     // --- view
+    // The viewport is the whole frame.
     void setView(Size framePixels, float contentScaleFactor, Vec2 visibleOrigin);
-    // Takes frame size, content scale factor and visible origin from Director::getInstance().
+    // viewport: pixels of the frame, origin top-left, y down.
+    void setView(Size framePixels, float contentScaleFactor, Vec2 visibleOrigin,
+                 const Rect& viewport);
+    // Takes frame size, content scale factor, visible origin and viewport from
+    // Director::getInstance().
     void setViewFromDirector();
     Size getFramePixels() const { return m_framePixels; }
+    Rect getViewport() const { return m_viewport; }
     float getContentScaleFactor() const { return m_scale; }
     Vec2 getVisibleOrigin() const { return m_visibleOrigin; }
     Vec2 worldToPixels(Vec2 world) const;
@@ -160,6 +169,8 @@ public:
 private:
     Renderer() = default;
     [[nodiscard]] bool initSdl(const RendererOptions& options);
+    // Whether the viewport leaves bars of the frame uncovered.
+    bool hasBars() const;
 
     RenderBackend m_backend = RenderBackend::Null;
     std::string m_driverName = "null";
@@ -173,6 +184,7 @@ private:
     Size m_framePixels;
     float m_scale = 1.0f;
     Vec2 m_visibleOrigin;
+    Rect m_viewport;
     Color4B m_clearColor{0, 0, 0, 255};
 
     // A queued corner, already in pixels.

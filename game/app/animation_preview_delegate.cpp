@@ -79,7 +79,8 @@ bool AnimationPreviewDelegate::applicationDidFinishLaunching()
         return fail(error);
     }
     engine::Director* director = engine::Director::getInstance();
-    director->setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight);
+    director->setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight,
+                                      engine::ResolutionPolicy::FixedHeightOrFitWidth);
     director->setAnimationInterval(AppDelegate::kFrameInterval);
     const ResourcePaths paths = ResourcePaths::locate(AppDelegate::kProgramName, m_options.dataDir);
     engine::FileUtils::getInstance()->setSearchPaths(paths.searchPaths());

@@ -46,7 +46,10 @@ bool AppDelegate::applicationDidFinishLaunching()
     // The view (the window titled kWindowTitle, or the headless surface) exists already: the
     // application opens it before this hook, and its drawing is 2D only.
     engine::Director* director = engine::Director::getInstance();
-    director->setDesignResolutionSize(kDesignWidth, kDesignHeight);
+    // A window narrower than the design shows the whole design width between bars rather
+    // than cutting off the sides, where the screens keep their edge elements.
+    director->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                      engine::ResolutionPolicy::FixedHeightOrFitWidth);
     director->setAnimationInterval(kFrameInterval);
 
     const ResourcePaths paths = ResourcePaths::locate(kProgramName, m_options.dataDir);

@@ -1,7 +1,6 @@
 // The start-up as a player meets it, through the real binary run headless: the splash and its
 // configuration sources, the hand-over to the game scene, the trips to the background, the
 // daily ranking reset and the back key on both scenes.
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -14,6 +13,7 @@
 #include "engine/platform/settings_store.hpp"
 #include "game/save/quarn_user_default.hpp"
 #include "game/save/ud_manager.hpp"
+#include "picture_support.hpp"
 #include "plimbo_process_support.hpp"
 #include "tests/support/local_http_server.hpp"
 
@@ -324,36 +324,6 @@ TEST(Startup, TheBackKeyOnTheGameSceneAsksBeforeQuitting)
     EXPECT_EQ(reminders[1]["id"].GetInt(), 2);
     EXPECT_EQ(run.trace.back().frame, start + 89);
 }
-
-// Pixels of a screenshot, top-left origin.
-class Picture {
-public:
-    explicit Picture(const std::string& path)
-    {
-        if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-            m_image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture() { SDL_FreeSurface(m_image); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    bool loaded() const { return m_image != nullptr; }
-    int width() const { return m_image->w; }
-    int height() const { return m_image->h; }
-    // At a design point (bottom-left origin) of a 1136 x 640 screenshot.
-    SDL_Color at(int x, int y) const
-    {
-        const auto* row = static_cast<const uint8_t*>(m_image->pixels) +
-                          std::ptrdiff_t(m_image->h - 1 - y) * m_image->pitch;
-        const uint8_t* p = row + std::ptrdiff_t(x) * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
-
-private:
-    SDL_Surface* m_image = nullptr;
-};
 
 TEST(Startup, ScreenshotsOfTheCurtainAndOfTheClosingDialogOverIt)
 {

@@ -95,6 +95,52 @@ TEST_F(DirectorTest, FixedHeightPolicyFillsTheHeightAndCentresTheDesignWidth)
     }
 }
 
+TEST_F(DirectorTest, FitWidthPolicyBarsANarrowerFrameAndKeepsTheFixedHeightOtherwise)
+{
+    const struct {
+        float frameW, frameH;
+        float scale;
+        Size visible;
+        float originX;
+        Rect viewport;  // frame pixels, origin top-left
+    } cases[] = {
+        // As wide as the design or wider: the fixed height, no bars.
+        {1136, 640, 1.0f, {1136, 640}, 0.0f, {0, 0, 1136, 640}},
+        {1920, 1080, 1.6875f, {1137.7778f, 640}, -0.8889f, {0, 0, 1920, 1080}},
+        {2400, 1080, 1.6875f, {1422.2222f, 640}, -143.1111f, {0, 0, 2400, 1080}},
+        // Narrower: the whole design width, bars above and below (the top one whole pixels).
+        {800, 800, 0.7042254f, {1136, 640}, 0.0f, {0, 174, 800, 450.7042f}},
+        {1024, 768, 0.9014084f, {1136, 640}, 0.0f, {0, 95, 1024, 576.9014f}},
+        {1136, 641, 1.0f, {1136, 640}, 0.0f, {0, 0, 1136, 640}},
+        {720, 1280, 0.6338028f, {1136, 640}, 0.0f, {0, 437, 720, 405.6338f}},
+    };
+    for (const auto& c : cases) {
+        director().setDesignResolutionSize(1136, 640, ResolutionPolicy::FixedHeightOrFitWidth);
+        director().setFrameSize(c.frameW, c.frameH);
+        const std::string what =
+            std::to_string(int(c.frameW)) + "x" + std::to_string(int(c.frameH));
+        EXPECT_NEAR(director().getContentScaleFactor(), c.scale, 1e-5f) << what;
+        EXPECT_NEAR(director().getVisibleSize().width, c.visible.width, 1e-3f) << what;
+        EXPECT_FLOAT_EQ(director().getVisibleSize().height, c.visible.height) << what;
+        EXPECT_NEAR(director().getVisibleOrigin().x, c.originX, 1e-3f) << what;
+        EXPECT_FLOAT_EQ(director().getVisibleOrigin().y, 0.0f) << what;
+        const Rect v = director().getViewport();
+        EXPECT_FLOAT_EQ(v.getMinX(), c.viewport.getMinX()) << what;
+        EXPECT_FLOAT_EQ(v.getMinY(), c.viewport.getMinY()) << what;
+        EXPECT_FLOAT_EQ(v.size.width, c.viewport.size.width) << what;
+        EXPECT_NEAR(v.size.height, c.viewport.size.height, 1e-3f) << what;
+        // The visible area fills the viewport exactly, and the viewport lies in the frame.
+        EXPECT_NEAR(director().getVisibleSize().width * c.scale, v.size.width, 1e-2f) << what;
+        EXPECT_NEAR(director().getVisibleSize().height * c.scale, v.size.height, 1e-2f) << what;
+        EXPECT_LE(v.getMaxY(), c.frameH) << what;
+    }
+    // The engine's default policy never bars a frame.
+    director().setDesignResolutionSize(1136, 640);
+    director().setFrameSize(800, 800);
+    EXPECT_EQ(director().getViewport(), Rect(0, 0, 800, 800));
+    EXPECT_NEAR(director().getVisibleSize().width, 640.0f, 1e-3f);
+}
+
 TEST_F(DirectorTest, ScenesAreMadeAtTheWinSize)
 {
     director().setDesignResolutionSize(1136, 640);

@@ -121,6 +121,49 @@ TEST_F(RendererTest, MapsWorldPointsToPixels)
     }
 }
 
+TEST_F(RendererTest, ABarredViewportHoldsThePictureAndTheBarsKeepTheClearColour)
+{
+    // A 400 x 160 design in a 320 x 200 frame: 0.8 pixels per point, bars of 36 pixels.
+    const Rect viewport(0, 36, 320, 128);
+    r().setView(Size(320, 200), 0.8f, {0, 0}, viewport);
+    EXPECT_EQ(r().getViewport(), viewport);
+    const struct {
+        Vec2 world;
+        Vec2 pixels;
+    } points[] = {{{0, 0}, {0, 164}}, {{400, 160}, {320, 36}}, {{200, 80}, {160, 100}}};
+    for (const auto& p : points) {
+        EXPECT_EQ(r().worldToPixels(p.world), p.pixels) << p.world.x << "," << p.world.y;
+    }
+
+    r().setClearColor({0, 0, 0, 255});
+    r().beginFrame();
+    // Larger than the design: what falls on the bars is clipped away.
+    r().drawQuad(nullptr, solidQuad({-50, -50, 500, 260}, {200, 30, 30, 255}));
+    const std::optional<Image> image = r().readPixels();
+    r().endFrame();
+    ASSERT_TRUE(image);
+    const struct {
+        int y;
+        bool picture;
+    } rows[] = {{0, false},  {35, false},  {36, true},  {100, true},
+                {163, true}, {164, false}, {199, false}};
+    for (const auto& row : rows) {
+        for (int x : {0, 160, 319}) {
+            const Color4B c = image->pixelAt(x, row.y);
+            EXPECT_EQ(c.r, row.picture ? 200 : 0) << x << "," << row.y;
+        }
+    }
+
+    // The whole frame again: no clip is left behind.
+    r().setView(Size(320, 200), 1.0f, {0, 0});
+    r().beginFrame();
+    r().drawQuad(nullptr, solidQuad({0, 0, 320, 200}, {200, 30, 30, 255}));
+    const std::optional<Image> whole = r().readPixels();
+    r().endFrame();
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->pixelAt(160, 2).r, 200);
+}
+
 TEST_F(RendererTest, BlendsNormallyAndAdditively)
 {
     const struct {
