@@ -15,6 +15,7 @@
 #include "engine/base/random.hpp"
 #include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
+#include "engine/event/event_dispatcher.hpp"
 #include "engine/network/pending_transfers.hpp"
 #include "engine/platform/settings_store.hpp"
 #include "engine/render/renderer.hpp"
@@ -140,6 +141,11 @@ void Application::enterBackground()
         return;
     }
     m_inBackground = true;
+    m_platform->input.releaseGamepads();
+    const Director* director = Director::peekInstance();
+    if (EventDispatcher* events = director ? director->getEventDispatcher() : nullptr) {
+        events->cancelAllTouches();
+    }
     if (m_delegate) {
         m_delegate->applicationDidEnterBackground();
     }
@@ -174,6 +180,25 @@ void Application::recordInput(uint64_t frame, const InputScript::Command& comman
     }
 }
 
+void Application::setFullscreen(bool fullscreen)
+{
+    SDL_Window* window = m_platform->window;
+    if (!window || fullscreen == isFullscreen()) {
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "%s: cannot change to %s: %s\n", m_config.programName.c_str(),
+                     fullscreen ? "fullscreen" : "a window", SDL_GetError());
+    }
+    // SDL reports the new size as a window event; the frame size follows it there.
+}
+
+bool Application::isFullscreen() const
+{
+    SDL_Window* window = m_platform->window;
+    return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 void Application::pollEvents()
 {
     if (!m_platform->sdlStarted) {
@@ -201,6 +226,7 @@ void Application::pollEvents()
                 static_cast<float>(m_renderer->getOutputHeight()));
         }
     };
+    callbacks.toggleFullscreen = [this] { toggleFullscreen(); };
     m_platform->input.poll(m_platform->window, callbacks);
 }
 

@@ -59,12 +59,20 @@ public:
     // Null before run(), and while running --no-render.
     Renderer* getRenderer() const { return m_renderer.get(); }
 
-    // What the window does when minimised and restored; tests and scripted headless runs call
-    // these to send the program to the background and back. Repeated calls in the same
-    // direction do nothing.
+    // What the window does when minimised or left (focus lost) and restored; tests and
+    // scripted headless runs call these to send the program to the background and back.
+    // Repeated calls in the same direction do nothing. Going to the background first cancels
+    // every touch and lets go of the gamepads' keys, as a phone cancels the touches of an app
+    // it sends away, so no button stays held while the program is away.
     void enterBackground();
     void enterForeground();
     bool isInBackground() const { return m_inBackground; }
+
+    // The window covering its whole display (SDL's desktop fullscreen) or back to a window.
+    // F11 and Alt+Enter toggle it. Nothing happens without a window (headless).
+    void setFullscreen(bool fullscreen);
+    bool isFullscreen() const;
+    void toggleFullscreen() { setFullscreen(!isFullscreen()); }
 
     // Called at the start of every iteration of the main loop with the number of the frame about
     // to run (from 1), also while the animation is stopped in the background. Scripted headless

@@ -146,35 +146,99 @@ SdlInput::~SdlInput()
 void SdlInput::openControllers()
 {
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_IsGameController(i)) {
-            if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
-                m_controllers.push_back(c);
-            }
-        }
+        openController(i);
     }
+}
+
+void SdlInput::openController(int deviceIndex)
+{
+    if (!SDL_IsGameController(deviceIndex)) {
+        return;
+    }
+    const int id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (id < 0 || m_controllers.count(id) != 0) {
+        return;
+    }
+    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) {
+        m_controllers[id] = c;
+        SDL_Log("gamepad: \"%s\" connected", SDL_GameControllerName(c));
+    }
+}
+
+void SdlInput::closeController(int instanceId, const Callbacks& callbacks)
+{
+    for (const GamepadKeys::Change& change : m_gamepadKeys.removePad(instanceId)) {
+        onGamepadKey(change, callbacks);
+    }
+    auto it = m_controllers.find(instanceId);
+    if (it == m_controllers.end()) {
+        return;
+    }
+    SDL_Log("gamepad: \"%s\" disconnected", SDL_GameControllerName(it->second));
+    SDL_GameControllerClose(it->second);
+    m_controllers.erase(it);
 }
 
 void SdlInput::closeControllers()
 {
-    for (SDL_GameController* c : m_controllers) {
-        SDL_GameControllerClose(c);
+    while (!m_controllers.empty()) {
+        closeController(m_controllers.begin()->first, {});
     }
-    m_controllers.clear();
+}
+
+void SdlInput::releaseGamepads()
+{
+    for (const GamepadKeys::Change& change : m_gamepadKeys.releaseAll()) {
+        onGamepadKey(change, {});
+    }
+}
+
+void SdlInput::onGamepadKey(std::optional<GamepadKeys::Change> change, const Callbacks& callbacks)
+{
+    if (change) {
+        onKey(change->key, change->down, callbacks);
+    }
+}
+
+bool SdlInput::isFullscreenShortcut(int key, int modifiers)
+{
+    const bool alt = (modifiers & KMOD_ALT) != 0;
+    return key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER));
+}
+
+bool SdlInput::onWindowShortcut(int key, int modifiers, bool down, const Callbacks& callbacks)
+{
+    if (!down) {
+        // The release of a shortcut's key is the shortcut's too, even with Alt let go first.
+        return m_shortcutKeysDown.erase(key) != 0;
+    }
+    if (!isFullscreenShortcut(key, modifiers)) {
+        return false;
+    }
+    m_shortcutKeysDown.insert(key);
+    if (callbacks.toggleFullscreen) {
+        callbacks.toggleFullscreen();
+    }
+    return true;
 }
 
 Vec2 SdlInput::windowToWorld(Vec2 pixel, Size windowSize)
 {
     const Director* director = Director::getInstance();
-    const Size visible = director->getVisibleSize();
+    const Size frame = director->getFrameSize();
+    const Rect viewport = director->getViewport();
     const Vec2 origin = director->getVisibleOrigin();
-    if (windowSize.width <= 0.0f || windowSize.height <= 0.0f) {
+    const float scale = director->getContentScaleFactor();
+    if (windowSize.width <= 0.0f || windowSize.height <= 0.0f || scale <= 0.0f) {
         return origin;
     }
-    // The visible area fills the window exactly (fixed-height policy), so the mapping is a
-    // plain scale per axis; y flips because SDL counts from the top.
-    const float x = origin.x + pixel.x * visible.width / windowSize.width;
-    const float y = origin.y + (windowSize.height - pixel.y) * visible.height / windowSize.height;
-    return {x, y};
+    // Window coordinates to frame pixels (they differ on a high-density display), then through
+    // the viewport into the visible area; y flips because SDL counts from the top. A point on
+    // a bar lands outside the visible area, where nothing on screen is hit.
+    const float px = pixel.x * frame.width / windowSize.width;
+    const float py = pixel.y * frame.height / windowSize.height;
+    return {origin.x + (px - viewport.getMinX()) / scale,
+            origin.y + (viewport.getMaxY() - py) / scale};
 }
 
 std::optional<KeyCode> SdlInput::keyFromSdl(int key)
@@ -223,6 +287,18 @@ std::optional<KeyCode> SdlInput::keyFromSdl(int key)
             return KeyCode::Up;
         case SDLK_DOWN:
             return KeyCode::Down;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<KeyCode> SdlInput::gamepadTriggerFromSdl(int axis)
+{
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            return KeyCode::GamepadLeftTrigger;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            return KeyCode::GamepadRightTrigger;
         default:
             return std::nullopt;
     }
@@ -306,19 +382,31 @@ void SdlInput::poll(SDL_Window* window, const Callbacks& callbacks)
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (e.key.repeat == 0) {
+                if (e.key.repeat == 0 && !onWindowShortcut(e.key.keysym.sym, e.key.keysym.mod,
+                                                           e.type == SDL_KEYDOWN, callbacks)) {
                     onKey(keyFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN, callbacks);
                 }
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
-                onKey(gamepadButtonFromSdl(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN,
-                      callbacks);
+                if (const auto key = gamepadButtonFromSdl(e.cbutton.button)) {
+                    onGamepadKey(m_gamepadKeys.button(e.cbutton.which, *key,
+                                                      e.type == SDL_CONTROLLERBUTTONDOWN),
+                                 callbacks);
+                }
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (const auto key = gamepadTriggerFromSdl(e.caxis.axis)) {
+                    // Triggers rest at 0 and reach 32767 pulled fully.
+                    const float travel = static_cast<float>(e.caxis.value) / 32767.0f;
+                    onGamepadKey(m_gamepadKeys.trigger(e.caxis.which, *key, travel), callbacks);
+                }
                 break;
             case SDL_CONTROLLERDEVICEADDED:
-                if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
-                    m_controllers.push_back(c);
-                }
+                openController(e.cdevice.which);  // a device index
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                closeController(e.cdevice.which, callbacks);  // an instance id
                 break;
             default:
                 break;

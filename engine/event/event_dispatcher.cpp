@@ -506,13 +506,27 @@ bool EventDispatcher::isTouchDown(int id) const
 
 void EventDispatcher::keyPressed(KeyCode key)
 {
-    if (m_keysHoldingButtons.count(key) != 0) {
-        return;  // key repeat while the button is held
+    if (auto held = m_keysHoldingButtons.find(key); held != m_keysHoldingButtons.end()) {
+        if (isTouchDown(held->second.touchId)) {
+            return;  // key repeat while the button is held
+        }
+        // Its touch was cancelled (the program went to the background) and the release never
+        // came: this is a fresh press.
+        m_keysHoldingButtons.erase(held);
     }
+    const std::optional<std::string> buttonName = m_bindings.getButtonForKey(key);
     Node* button = m_bindings.getNodeForKey(key);
     if (button != nullptr && button->isRunning() && isVisibleWithAncestors(button)) {
-        m_keysHoldingButtons.insert(key);
-        touchesBegan(touchIdForKey(key), worldCentreOf(*button));
+        // Another key already holding this button shares its touch: one button, one press.
+        for (const auto& [other, hold] : m_keysHoldingButtons) {
+            if (hold.buttonName == *buttonName && isTouchDown(hold.touchId)) {
+                m_keysHoldingButtons[key] = hold;
+                return;
+            }
+        }
+        const int id = touchIdForKey(key);
+        m_keysHoldingButtons[key] = {id, *buttonName};
+        touchesBegan(id, worldCentreOf(*button));
         return;
     }
     EventKeyboard event(key, true);
@@ -521,8 +535,15 @@ void EventDispatcher::keyPressed(KeyCode key)
 
 void EventDispatcher::keyReleased(KeyCode key)
 {
-    if (m_keysHoldingButtons.erase(key) != 0) {
-        const int id = touchIdForKey(key);
+    auto held = m_keysHoldingButtons.find(key);
+    if (held != m_keysHoldingButtons.end()) {
+        const int id = held->second.touchId;
+        m_keysHoldingButtons.erase(held);
+        for (const auto& [other, hold] : m_keysHoldingButtons) {
+            if (hold.touchId == id) {
+                return;  // another key still holds the button
+            }
+        }
         auto it = m_touches.find(id);
         if (it != m_touches.end()) {
             touchesEnded(id, it->second->touch.getLocation());

@@ -98,6 +98,9 @@ public:
     // A key bound to a button whose node is running and visible presses that node (a touch at
     // the centre of its bounding box in world space) until the key is released; any other key
     // goes to the keyboard listeners. A press of a key already holding its button is ignored.
+    // Several keys holding one button share one touch, which ends with the last release (Shift
+    // and Right both held are one held DASH). A key whose touch was cancelled (cancelAllTouches)
+    // holds nothing: its release is swallowed, or its next press is a fresh one.
     void keyPressed(KeyCode key);
     void keyReleased(KeyCode key);
     static int touchIdForKey(KeyCode key) { return kFirstKeyTouchId + static_cast<int>(key); }
@@ -126,7 +129,12 @@ private:
     std::vector<RefPtr<EventListener>> m_listeners;  // in order of registration
     uint64_t m_nextRegistrationOrder = 1;
     std::map<int, std::shared_ptr<ActiveTouch>> m_touches;
-    std::set<KeyCode> m_keysHoldingButtons;  // pressed as a touch on their button, not yet released
+    // A key pressed as a touch on its button, not yet released.
+    struct KeyHold {
+        int touchId = 0;
+        std::string buttonName;
+    };
+    std::map<KeyCode, KeyHold> m_keysHoldingButtons;
     InputBindings m_bindings;
 };
 

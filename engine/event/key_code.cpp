@@ -87,8 +87,10 @@ constexpr std::array<std::string_view, static_cast<size_t>(KeyCode::Count)> kNam
     "GamepadDpadDown",
     "GamepadDpadLeft",
     "GamepadDpadRight",
+    "GamepadLeftTrigger",
+    "GamepadRightTrigger",
 };
-static_assert(kNames.back() == "GamepadDpadRight", "key names out of step with KeyCode");
+static_assert(kNames.back() == "GamepadRightTrigger", "key names out of step with KeyCode");
 
 }  // namespace
 

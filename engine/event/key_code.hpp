@@ -95,6 +95,9 @@ enum class KeyCode {
     GamepadDpadDown,
     GamepadDpadLeft,
     GamepadDpadRight,
+    // The analogue triggers, as buttons: down past a threshold (the app layer's choice).
+    GamepadLeftTrigger,
+    GamepadRightTrigger,
 
     Count  // number of codes; not a key
 };

@@ -108,6 +108,65 @@ TEST_F(KeyButtons, AHeldKeyIsAHeldTouchAndRepeatsAreIgnored)
     EXPECT_FALSE(dispatcher().isTouchDown(EventDispatcher::touchIdForKey(KeyCode::Space)));
 }
 
+TEST_F(KeyButtons, KeysOfOneButtonShareOnePressThatEndsWithTheLastRelease)
+{
+    dispatcher().getInputBindings().bind(KeyCode::Up, "JUMP");
+    const struct {
+        const char* what;
+        std::vector<std::pair<KeyCode, bool>> keys;  // key, down
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"released in the order pressed",
+         {{KeyCode::Space, true},
+          {KeyCode::Up, true},
+          {KeyCode::Space, false},
+          {KeyCode::Up, false}},
+         {"button began 440,230", "button ended 440,230"}},
+        {"released in the other order",
+         {{KeyCode::Space, true},
+          {KeyCode::GamepadA, true},
+          {KeyCode::GamepadA, false},
+          {KeyCode::Space, false}},
+         {"button began 440,230", "button ended 440,230"}},
+        {"pressed again by the second key after the first let go",
+         {{KeyCode::Space, true},
+          {KeyCode::Space, false},
+          {KeyCode::Up, true},
+          {KeyCode::Up, false}},
+         {"button began 440,230", "button ended 440,230", "button began 440,230",
+          "button ended 440,230"}},
+    };
+    for (const auto& c : cases) {
+        m_log.clear();
+        for (const auto& [key, down] : c.keys) {
+            if (down) {
+                dispatcher().keyPressed(key);
+            } else {
+                dispatcher().keyReleased(key);
+            }
+        }
+        EXPECT_THAT(m_log, ElementsAreArray(c.expected)) << c.what;
+        for (KeyCode key : {KeyCode::Space, KeyCode::Up, KeyCode::GamepadA}) {
+            EXPECT_FALSE(dispatcher().isTouchDown(EventDispatcher::touchIdForKey(key))) << c.what;
+        }
+    }
+}
+
+TEST_F(KeyButtons, AKeyWhoseTouchWasCancelledHoldsNothing)
+{
+    dispatcher().keyPressed(KeyCode::Space);
+    dispatcher().cancelAllTouches();           // the program went to the background
+    dispatcher().keyReleased(KeyCode::Space);  // neither an end nor a stray key release
+    dispatcher().keyPressed(KeyCode::GamepadA);
+    dispatcher().cancelAllTouches();
+    dispatcher().keyPressed(KeyCode::GamepadA);  // its release was missed: a fresh press
+    dispatcher().keyReleased(KeyCode::GamepadA);
+
+    EXPECT_THAT(m_log, ElementsAre("button began 440,230", "button cancelled 440,230",
+                                   "button began 440,230", "button cancelled 440,230",
+                                   "button began 440,230", "button ended 440,230"));
+}
+
 TEST_F(KeyButtons, AFingerAndAKeyCanHoldTheButtonTogether)
 {
     dispatcher().touchesBegan(1, {400, 200});
