@@ -514,18 +514,20 @@ void EventDispatcher::keyPressed(KeyCode key)
         // came: this is a fresh press.
         m_keysHoldingButtons.erase(held);
     }
-    const std::optional<std::string> buttonName = m_bindings.getButtonForKey(key);
-    Node* button = m_bindings.getNodeForKey(key);
-    if (button != nullptr && button->isRunning() && isVisibleWithAncestors(button)) {
+    for (const std::string& buttonName : m_bindings.getButtonsForKey(key)) {
+        Node* button = m_bindings.getButtonNode(buttonName);
+        if (button == nullptr || !button->isRunning() || !isVisibleWithAncestors(button)) {
+            continue;  // not on screen; the key's next button, if any
+        }
         // Another key already holding this button shares its touch: one button, one press.
         for (const auto& [other, hold] : m_keysHoldingButtons) {
-            if (hold.buttonName == *buttonName && isTouchDown(hold.touchId)) {
+            if (hold.buttonName == buttonName && isTouchDown(hold.touchId)) {
                 m_keysHoldingButtons[key] = hold;
                 return;
             }
         }
         const int id = touchIdForKey(key);
-        m_keysHoldingButtons[key] = {id, *buttonName};
+        m_keysHoldingButtons[key] = {id, buttonName};
         touchesBegan(id, worldCentreOf(*button));
         return;
     }

@@ -96,8 +96,9 @@ public:
     bool isTouchDown(int id) const;
 
     // A key bound to a button whose node is running and visible presses that node (a touch at
-    // the centre of its bounding box in world space) until the key is released; any other key
-    // goes to the keyboard listeners. A press of a key already holding its button is ignored.
+    // the centre of its bounding box in world space) until the key is released (the first such
+    // button of the key's, when it drives several); any other key goes to the keyboard
+    // listeners. A press of a key already holding its button is ignored.
     // Several keys holding one button share one touch, which ends with the last release (Shift
     // and Right both held are one held DASH). A key whose touch was cancelled (cancelAllTouches)
     // holds nothing: its release is swallowed, or its next press is a fresh one.

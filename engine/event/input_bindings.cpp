@@ -1,6 +1,6 @@
 #include "engine/event/input_bindings.hpp"
 
-#include <iterator>
+#include <algorithm>
 
 namespace engine {
 
@@ -9,38 +9,58 @@ void InputBindings::bind(KeyCode key, const std::string& buttonName)
     if (key == KeyCode::None || key == KeyCode::Count || buttonName.empty()) {
         return;
     }
-    m_buttonByKey[key] = buttonName;
+    m_buttonsByKey[key] = {buttonName};
+}
+
+void InputBindings::addBinding(KeyCode key, const std::string& buttonName)
+{
+    if (key == KeyCode::None || key == KeyCode::Count || buttonName.empty()) {
+        return;
+    }
+    std::vector<std::string>& buttons = m_buttonsByKey[key];
+    if (std::find(buttons.begin(), buttons.end(), buttonName) == buttons.end()) {
+        buttons.push_back(buttonName);
+    }
 }
 
 void InputBindings::unbind(KeyCode key)
 {
-    m_buttonByKey.erase(key);
+    m_buttonsByKey.erase(key);
 }
 
 void InputBindings::unbindButton(const std::string& buttonName)
 {
-    std::erase_if(m_buttonByKey, [&](const auto& entry) { return entry.second == buttonName; });
+    for (auto& [key, buttons] : m_buttonsByKey) {
+        std::erase(buttons, buttonName);
+    }
+    std::erase_if(m_buttonsByKey, [](const auto& entry) { return entry.second.empty(); });
 }
 
 void InputBindings::clearBindings()
 {
-    m_buttonByKey.clear();
+    m_buttonsByKey.clear();
 }
 
 std::optional<std::string> InputBindings::getButtonForKey(KeyCode key) const
 {
-    auto it = m_buttonByKey.find(key);
-    if (it == m_buttonByKey.end()) {
+    auto it = m_buttonsByKey.find(key);
+    if (it == m_buttonsByKey.end() || it->second.empty()) {
         return std::nullopt;
     }
-    return it->second;
+    return it->second.front();
+}
+
+std::vector<std::string> InputBindings::getButtonsForKey(KeyCode key) const
+{
+    auto it = m_buttonsByKey.find(key);
+    return it == m_buttonsByKey.end() ? std::vector<std::string>{} : it->second;
 }
 
 std::vector<KeyCode> InputBindings::getKeysForButton(const std::string& buttonName) const
 {
     std::vector<KeyCode> keys;
-    for (const auto& [key, button] : m_buttonByKey) {
-        if (button == buttonName) {
+    for (const auto& [key, buttons] : m_buttonsByKey) {
+        if (std::find(buttons.begin(), buttons.end(), buttonName) != buttons.end()) {
             keys.push_back(key);
         }
     }
@@ -60,12 +80,6 @@ Node* InputBindings::getButtonNode(const std::string& buttonName) const
 {
     auto it = m_nodeByButton.find(buttonName);
     return it == m_nodeByButton.end() ? nullptr : it->second;
-}
-
-Node* InputBindings::getNodeForKey(KeyCode key) const
-{
-    auto it = m_buttonByKey.find(key);
-    return it == m_buttonByKey.end() ? nullptr : getButtonNode(it->second);
 }
 
 void InputBindings::forgetNode(const Node* node)

@@ -6,9 +6,12 @@
 #include "engine/app/trace.hpp"
 #include "engine/audio/audio_engine.hpp"
 #include "engine/core/director.hpp"
+#include "engine/event/event_dispatcher.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "game/app/animation_registry.hpp"
+#include "game/app/control_bindings.hpp"
 #include "game/app/end_ad_dialog.hpp"
+#include "game/app/game_scene.hpp"
 #include "game/app/resource_paths.hpp"
 #include "game/app/run_options.hpp"
 #include "game/app/splash_scene.hpp"
@@ -46,6 +49,7 @@ bool AppDelegate::applicationDidFinishLaunching()
     // The view (the window titled kWindowTitle, or the headless surface) exists already: the
     // application opens it before this hook, and its drawing is 2D only.
     engine::Director* director = engine::Director::getInstance();
+    ControlBindings::install(director->getEventDispatcher()->getInputBindings());
     // A window narrower than the design shows the whole design width between bars rather
     // than cutting off the sides, where the screens keep their edge elements.
     director->setDesignResolutionSize(kDesignWidth, kDesignHeight,
@@ -94,6 +98,10 @@ bool AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::applicationDidEnterBackground()
 {
+    // A run in progress stays paused behind the pause screen until the player resumes it,
+    // rather than going on the moment the window is back.
+    engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+        GameScene::kGamePauseEvent);
     engine::Director::getInstance()->stopAnimation();
     const AppInfo* info = AppInfo::getInstance();
     Notification::setNotification(info->getNotification3DayText(), kReminder3DaySeconds,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/app/control_bindings.hpp"
 #include "game/app/dialog_support.hpp"
 
 engine::RefPtr<CustomDialog> CustomDialog::Builder::create() const
@@ -97,6 +98,7 @@ void CustomDialog::createButtonOK()
 {
     const float centreX = visibleCentre().x;
     m_okButton = makeButton(kPositivePicture, m_okText, Result::OK);
+    m_okButton->setInputButtonName(ControlBindings::kOkButton);
     m_okButton->setPosition(centreX, backgroundBottom() + kButtonLift);
     addChild(m_okButton, kButtonZ);
 }
@@ -106,6 +108,7 @@ void CustomDialog::createButtonOKCancel()
     const float centreX = visibleCentre().x;
     const float y = backgroundBottom() + kButtonLift;
     m_okButton = makeButton(kPositivePicture, m_okText, Result::OK);
+    m_okButton->setInputButtonName(ControlBindings::kOkButton);
     m_okButton->setPosition(centreX + m_okButton->getContentSize().width / 2 + kButtonGap, y);
     addChild(m_okButton, kButtonZ);
 

@@ -10,8 +10,10 @@
 #include "engine/physics/physics_scene.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/sprite_frame_cache.hpp"
+#include "game/app/control_bindings.hpp"
 #include "game/app/curtain_layer.hpp"
 #include "game/app/end_ad_dialog.hpp"
+#include "game/app/pause_layer.hpp"
 #include "game/app/run_options.hpp"
 #include "game/data/app_info.hpp"
 #include "game/menu/coming_soon_toast.hpp"
@@ -30,8 +32,11 @@ constexpr const char* kSceneEvents[] = {
     GameScene::kGameResultEvent,   GameScene::kMainStageSelectEvent,
     GameScene::kShopLayerEvent,    GameScene::kGirlsCollectionLayerEvent,
     GameScene::kShowAdEvent,       GameScene::kHideAdEvent,
-    GameScene::kSpecialStoryEvent,
+    GameScene::kSpecialStoryEvent, GameScene::kGamePauseEvent,
 };
+
+// The run layer's own event for resuming a paused run.
+constexpr const char* kRunLayerResumeEvent = "game_run_layer_game_resume";
 
 engine::EventDispatcher* dispatcher()
 {
@@ -72,11 +77,21 @@ bool GameScene::init()
     frames->addSpriteFramesWithFile(kSmallGirlsSheet);
 
     auto keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [](engine::KeyCode key, engine::Event*) {
-        if (key == engine::KeyCode::Back) {
-            engine::Trace::line("game scene: back key");
-            EndAdDialog::dispAppEndDialogAdRectangl();
+    keys->onKeyPressed = [this](engine::KeyCode key, engine::Event*) {
+        if (ControlBindings::isPauseKey(key)) {
+            showPause();
         }
+    };
+    keys->onKeyReleased = [this](engine::KeyCode key, engine::Event*) {
+        if (key != engine::KeyCode::Back) {
+            return;
+        }
+        if (canPauseRun()) {
+            showPause();
+            return;
+        }
+        engine::Trace::line("game scene: back key");
+        EndAdDialog::dispAppEndDialogAdRectangl();
     };
     dispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     registerSceneEvents();
@@ -149,6 +164,8 @@ void GameScene::registerSceneEvents()
     events->addCustomEventListener(kHideAdEvent, [this](engine::EventCustom* e) { hideAd(e); });
     events->addCustomEventListener(kSpecialStoryEvent,
                                    [this](engine::EventCustom* e) { onSpecialStory(e); });
+    events->addCustomEventListener(kGamePauseEvent,
+                                   [this](engine::EventCustom* e) { showPause(e); });
 }
 
 void GameScene::setRunLayer(GameRunLayer* layer)
@@ -250,6 +267,35 @@ void GameScene::onGamePause(engine::EventCustom* /*event*/)
     if (m_runLayer) {
         m_runLayer->gamePause();
     }
+}
+
+bool GameScene::isPauseShown() const
+{
+    return getChildByName(kPauseLayerName) != nullptr;
+}
+
+bool GameScene::canPauseRun() const
+{
+    return getRunLayer() != nullptr && !isPauseShown() &&
+           GameManager::getInstance()->getStatus() == GameManager::Status::Running;
+}
+
+void GameScene::showPause(engine::EventCustom* /*event*/)
+{
+    if (!canPauseRun()) {
+        return;
+    }
+    engine::Trace::line("game scene: pause");
+    onGamePause();
+    if (auto pause = PauseLayer::create([this] { resumeFromPause(); })) {
+        addChild(pause, kPauseLayerZ, kPauseLayerName);
+    }
+}
+
+void GameScene::resumeFromPause()
+{
+    engine::Trace::line("game scene: resume from pause");
+    dispatcher()->dispatchCustomEvent(kRunLayerResumeEvent);
 }
 
 void GameScene::onGameResult(engine::EventCustom* /*event*/)
@@ -355,7 +401,8 @@ void GameScene::removeAllChildrenExceptCurtain()
         removeChildByName(kRunLayerName);
         setRunLayer(nullptr);
     }
-    for (const char* name : {kStoryLayerName, kStatusLayerName, kMainLayerName, kResultLayerName}) {
+    for (const char* name :
+         {kStoryLayerName, kStatusLayerName, kPauseLayerName, kMainLayerName, kResultLayerName}) {
         removeChildByName(name);
     }
 }

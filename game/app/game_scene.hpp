@@ -20,7 +20,12 @@ class GameRunLayer;
 //
 // Listeners: one custom listener per scene-level event, registered at initialisation and
 // removed (every listener of those names) when the node is destroyed; a keyboard listener on
-// this node for the back key. Handlers may also be called directly, with no event.
+// this node for the back key and the pause keys. Handlers may also be called directly, with no
+// event.
+//
+// Keys: during a live run the back key (released) and the pause keys (pressed; ControlBindings)
+// pause it; everywhere else, the pause screen included, the back key asks whether to quit (the
+// closing dialog). On the pause screen the pause keys press its resume button instead.
 class GameScene : public engine::Layer {
 public:
     // Events this scene listens to.
@@ -33,6 +38,9 @@ public:
     static constexpr const char* kShowAdEvent = "gamescene_show_ad";
     static constexpr const char* kHideAdEvent = "gamescene_hide_ad";
     static constexpr const char* kSpecialStoryEvent = "gamescene_special_story";
+    // Pauses a run in progress with the pause screen (showPause); the application sends it
+    // when the program goes to the background.
+    static constexpr const char* kGamePauseEvent = "gamescene_gamepause_event_key";
     // Events it dispatches for the result screen.
     static constexpr const char* kResultShowAdEvent = "result_layer_show_ad";
     static constexpr const char* kResultHideAdEvent = "result_layer_hide_ad";
@@ -47,8 +55,10 @@ public:
     static constexpr const char* kStoryRunLayerName = "story_run_layer";
     static constexpr const char* kStoryLayerName = "game_story_layer";
     static constexpr const char* kBannerName = "tag_banner_ad_js";
+    static constexpr const char* kPauseLayerName = "game_pause_layer";
     static constexpr int kRunLayerZ = 0;
     static constexpr int kStatusLayerZ = 1;
+    static constexpr int kPauseLayerZ = 3;
     static constexpr int kMainLayerZ = 4;
     static constexpr int kResultLayerZ = 5;
     static constexpr int kShopLayerZ = 6;
@@ -97,6 +107,14 @@ public:
     void hideAd(engine::EventCustom* event = nullptr);
     // Takes the special story's number from the event's integer.
     void onSpecialStory(engine::EventCustom* event);
+
+    // The player's pause: when a run is live (a run layer, the run state Running, no pause
+    // shown), onGamePause and the pause screen (PauseLayer) over the run; otherwise nothing.
+    void showPause(engine::EventCustom* event = nullptr);
+    bool canPauseRun() const;
+    bool isPauseShown() const;
+    // What the pause screen's button does once the screen is gone: the run layer resumes.
+    void resumeFromPause();
 
     // The rebuild behind a retry from the result screen.
     void onGameStartFromResultLayer();

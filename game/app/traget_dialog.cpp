@@ -12,6 +12,7 @@
 #include "engine/render/sprite_frame_cache.hpp"
 #include "engine/ui/image_view.hpp"
 #include "engine/ui/text.hpp"
+#include "game/app/control_bindings.hpp"
 #include "game/app/dialog_support.hpp"
 #include "game/chara/player_base.hpp"
 #include "game/data/app_info.hpp"
@@ -143,6 +144,7 @@ void TragetDialog::wireOkButton()
     if (!ok) {
         return;
     }
+    ok->setInputButtonName(ControlBindings::kOkButton);
     ok->setEnabled(false);
     ok->runAction(engine::Sequence::create(engine::DelayTime::create(kOkDelaySeconds),
                                            engine::CallFuncN::create([](engine::Node* n) {

@@ -38,6 +38,24 @@ TEST(InputBindingsTable, BindsKeysToButtonsAndUnbinds)
     EXPECT_EQ(bindings.getButtonForKey(KeyCode::GamepadA), "JUMP");
     bindings.clearBindings();
     EXPECT_EQ(bindings.getButtonForKey(KeyCode::GamepadA), std::nullopt);
+
+    // A key driving several buttons keeps them in the order bound; bind() starts it afresh.
+    bindings.addBinding(KeyCode::Enter, "OK");
+    bindings.addBinding(KeyCode::Enter, "JUMP");
+    bindings.addBinding(KeyCode::Enter, "OK");  // already there
+    bindings.addBinding(KeyCode::Space, "JUMP");
+    EXPECT_THAT(bindings.getButtonsForKey(KeyCode::Enter), ElementsAre("OK", "JUMP"));
+    EXPECT_EQ(bindings.getButtonForKey(KeyCode::Enter), "OK");
+    EXPECT_THAT(bindings.getKeysForButton("JUMP"), ElementsAre(KeyCode::Space, KeyCode::Enter));
+    bindings.unbindButton("OK");
+    EXPECT_THAT(bindings.getButtonsForKey(KeyCode::Enter), ElementsAre("JUMP"));
+    bindings.unbindButton("JUMP");
+    EXPECT_THAT(bindings.getButtonsForKey(KeyCode::Enter), IsEmpty());
+    EXPECT_EQ(bindings.getButtonForKey(KeyCode::Enter), std::nullopt);
+    bindings.addBinding(KeyCode::Enter, "OK");
+    bindings.addBinding(KeyCode::Enter, "JUMP");
+    bindings.bind(KeyCode::Enter, "DASH");
+    EXPECT_THAT(bindings.getButtonsForKey(KeyCode::Enter), ElementsAre("DASH"));
 }
 
 class KeyButtons : public EventFixture {
@@ -165,6 +183,37 @@ TEST_F(KeyButtons, AKeyWhoseTouchWasCancelledHoldsNothing)
     EXPECT_THAT(m_log, ElementsAre("button began 440,230", "button cancelled 440,230",
                                    "button began 440,230", "button cancelled 440,230",
                                    "button began 440,230", "button ended 440,230"));
+}
+
+TEST_F(KeyButtons, AKeyOfSeveralButtonsPressesTheFirstOnScreen)
+{
+    const struct {
+        const char* what;
+        std::function<void(Node& ok)> arrange;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"both on screen: the first bound", [](Node&) {}, {"ok began 40,30", "ok ended 40,30"}},
+        {"the first hidden",
+         [](Node& ok) { ok.setVisible(false); },
+         {"button began 440,230", "button ended 440,230"}},
+        {"the first gone",
+         [](Node& ok) { ok.removeFromParent(); },
+         {"button began 440,230", "button ended 440,230"}},
+    };
+    for (const auto& c : cases) {
+        restart();
+        Node* ok = addBox({20, 20, 40, 20}, 5);
+        listenOn(ok, "ok", true, true);
+        dispatcher().getInputBindings().clearBindings();
+        dispatcher().getInputBindings().addBinding(KeyCode::Space, "OK");
+        dispatcher().getInputBindings().addBinding(KeyCode::Space, "JUMP");
+        dispatcher().getInputBindings().setButtonNode("OK", ok);
+        c.arrange(*ok);
+        draw();
+        dispatcher().keyPressed(KeyCode::Space);
+        dispatcher().keyReleased(KeyCode::Space);
+        EXPECT_THAT(m_log, ElementsAreArray(c.expected)) << c.what;
+    }
 }
 
 TEST_F(KeyButtons, AFingerAndAKeyCanHoldTheButtonTogether)

@@ -12,6 +12,7 @@
 #include "engine/audio/audio_engine.hpp"
 #include "engine/base/service_registry.hpp"
 #include "engine/core/director.hpp"
+#include "engine/event/event_dispatcher.hpp"
 #include "engine/platform/file_utils.hpp"
 #include "game/app/animation_registry.hpp"
 #include "game/app/end_ad_dialog.hpp"
@@ -127,6 +128,11 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheScreenTheFilesAndTheSplash)
     ASSERT_TRUE(delegate.applicationDidFinishLaunching());
     engine::Director* director = engine::Director::getInstance();
     EXPECT_EQ(director->getDesignResolutionSize(), engine::Size(1136.0f, 640.0f));
+    EXPECT_EQ(director->getResolutionPolicy(), engine::ResolutionPolicy::FixedHeightOrFitWidth);
+    // The keys and gamepad buttons of the on-screen buttons are bound.
+    EXPECT_EQ(
+        director->getEventDispatcher()->getInputBindings().getButtonsForKey(engine::KeyCode::Space),
+        (std::vector<std::string>{"OK", "JUMP"}));
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
     EXPECT_TRUE(dynamic_cast<SplashScene*>(director->getRunningScene()));
 

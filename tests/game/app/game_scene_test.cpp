@@ -161,8 +161,9 @@ TEST_F(GameSceneTest, OnlyTheReleasedBackKeyAsksForTheClosingDialog)
 
 TEST_F(GameSceneTest, RemovesTheScreensButNotTheCurtainBannerShopOrCollection)
 {
-    const char* removed[] = {"story_run_layer",   "game_run_layer",  "game_story_layer",
-                             "game_status_layer", "game_main_layer", "game_result_layer"};
+    const char* removed[] = {"story_run_layer",   "game_run_layer",   "game_story_layer",
+                             "game_status_layer", "game_pause_layer", "game_main_layer",
+                             "game_result_layer"};
     const char* kept[] = {"tag_banner_ad_js", "game_shop_layer", "game_girls_collection"};
     for (const char* name : removed) {
         addScreen(name);
@@ -381,8 +382,8 @@ TEST_F(GameSceneTest, ADestroyedSceneStopsListening)
     const size_t withScene = events()->getListenerCount();
     scene()->removeChild(gameScene.get());
     gameScene = nullptr;
-    // Nine scene events, the back key, and the curtain's two events.
-    EXPECT_EQ(events()->getListenerCount(), withScene - 12);
+    // Ten scene events (the nine and the pause), the keys, and the curtain's two events.
+    EXPECT_EQ(events()->getListenerCount(), withScene - 13);
     for (const char* name : {"gamescene_gamestart_event_key", "gamescene_gameresult_event_key",
                              "gamescene_main_stage_select_event_key", "gamescene_special_story"}) {
         events()->dispatchCustomEvent(name, 1);
