@@ -15,7 +15,7 @@ void KeyBindingScope::bind(InputBindings& bindings, KeyCode key, const std::stri
     const bool held = std::any_of(m_previous.begin(), m_previous.end(),
                                   [key](const auto& entry) { return entry.first == key; });
     if (!held) {
-        m_previous.emplace_back(key, bindings.getButtonForKey(key));
+        m_previous.emplace_back(key, bindings.getButtonsForKey(key));
     }
     bindings.bind(key, buttonName);
 }
@@ -23,11 +23,10 @@ void KeyBindingScope::bind(InputBindings& bindings, KeyCode key, const std::stri
 void KeyBindingScope::release()
 {
     if (m_bindings) {
-        for (const auto& [key, button] : m_previous) {
-            if (button) {
-                m_bindings->bind(key, *button);
-            } else {
-                m_bindings->unbind(key);
+        for (const auto& [key, buttons] : m_previous) {
+            m_bindings->unbind(key);
+            for (const std::string& button : buttons) {
+                m_bindings->addBinding(key, button);
             }
         }
     }

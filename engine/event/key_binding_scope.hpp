@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,13 +26,14 @@ public:
     // Binds the key in `bindings` (one InputBindings per scope: a scope that holds keys of
     // other bindings releases them first).
     void bind(InputBindings& bindings, KeyCode key, const std::string& buttonName);
-    // Restores what the keys drove before the first bind of each; nothing when nothing is held.
+    // Restores what the keys drove before the first bind of each (every button, in order);
+    // nothing when nothing is held.
     void release();
     bool isHolding() const { return !m_previous.empty(); }
 
 private:
     InputBindings* m_bindings = nullptr;  // not owned
-    std::vector<std::pair<KeyCode, std::optional<std::string>>> m_previous;
+    std::vector<std::pair<KeyCode, std::vector<std::string>>> m_previous;
 };
 
 }  // namespace engine

@@ -25,6 +25,16 @@ TEST(KeyBindingScope, GivesEveryKeyBackWhatItDroveBefore)
     EXPECT_EQ(bindings.getButtonForKey(KeyCode::Right), "DASH");
     EXPECT_EQ(bindings.getButtonForKey(KeyCode::Enter), std::nullopt);
     EXPECT_EQ(bindings.getButtonForKey(KeyCode::Space), "JUMP");
+
+    // A key of several buttons gets all of them back, in their order.
+    bindings.bind(KeyCode::Space, "OK");
+    bindings.addBinding(KeyCode::Space, "JUMP");
+    {
+        KeyBindingScope menu;
+        menu.bind(bindings, KeyCode::Space, "START");
+        EXPECT_EQ(bindings.getButtonsForKey(KeyCode::Space), std::vector<std::string>{"START"});
+    }
+    EXPECT_EQ(bindings.getButtonsForKey(KeyCode::Space), (std::vector<std::string>{"OK", "JUMP"}));
 }
 
 TEST(KeyBindingScope, ReleasesOnceAndCanBindAgain)
