@@ -16,6 +16,7 @@
 #include "game/app/pause_layer.hpp"
 #include "game/app/run_options.hpp"
 #include "game/data/app_info.hpp"
+#include "game/hud/game_status_layer.hpp"
 #include "game/menu/coming_soon_toast.hpp"
 #include "game/menu/game_result_layer.hpp"
 #include "game/menu/main_layer.hpp"
@@ -34,9 +35,6 @@ constexpr const char* kSceneEvents[] = {
     GameScene::kShowAdEvent,       GameScene::kHideAdEvent,
     GameScene::kSpecialStoryEvent, GameScene::kGamePauseEvent,
 };
-
-// The run layer's own event for resuming a paused run.
-constexpr const char* kRunLayerResumeEvent = "game_run_layer_game_resume";
 
 engine::EventDispatcher* dispatcher()
 {
@@ -295,7 +293,7 @@ void GameScene::showPause(engine::EventCustom* /*event*/)
 void GameScene::resumeFromPause()
 {
     engine::Trace::line("game scene: resume from pause");
-    dispatcher()->dispatchCustomEvent(kRunLayerResumeEvent);
+    dispatcher()->dispatchCustomEvent(GameStatusLayer::kGameResumeEvent);
 }
 
 void GameScene::onGameResult(engine::EventCustom* /*event*/)

@@ -9,6 +9,7 @@
 #include "engine/math/color.hpp"
 #include "engine/math/geometry.hpp"
 #include "engine/scene/layer.hpp"
+#include "game/app/control_bindings.hpp"
 #include "game/talk/character_word.hpp"
 
 namespace engine {
@@ -73,9 +74,10 @@ public:
     static constexpr const char* kGameResumeEvent = "game_run_layer_game_resume";
 
     // The names under which the two buttons take keys and gamepad buttons (the event
-    // dispatcher's input bindings): a bound key presses the button through the touch path.
-    static constexpr const char* kDashInputName = "DASH";
-    static constexpr const char* kJumpInputName = "JUMP";
+    // dispatcher's input bindings, the game's table): a bound key presses the button through
+    // the touch path.
+    static constexpr const char* kDashInputName = ControlBindings::kDashButton;
+    static constexpr const char* kJumpInputName = ControlBindings::kJumpButton;
 
     // Sheet, layouts and their children.
     static constexpr const char* kSheetFile = "status_layer.plist";
