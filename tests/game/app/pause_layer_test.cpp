@@ -16,6 +16,7 @@
 #include "game/app/end_ad_dialog.hpp"
 #include "game/app/game_scene.hpp"
 #include "game/run/game_manager.hpp"
+#include "game/stage/game_run_layer.hpp"
 
 namespace {
 
@@ -45,7 +46,9 @@ protected:
         m_gameScene = GameScene::create();
         ASSERT_TRUE(m_gameScene);
         scene()->addChild(m_gameScene);
-        auto run = engine::Layer::create();
+        // A run layer with no stage: the pause is the game scene's business.
+        auto run = engine::makeRef<GameRunLayer>(
+            [](GameRunLayer& layer) { return layer.engine::Layer::init(); });
         m_gameScene->addChild(run, GameScene::kRunLayerZ, GameScene::kRunLayerName);
         m_gameScene->setRunLayer(run.get());
         m_run = run.get();
@@ -79,7 +82,7 @@ protected:
     }
 
     engine::RefPtr<GameScene> m_gameScene;
-    engine::Layer* m_run = nullptr;  // a child of the game scene
+    GameRunLayer* m_run = nullptr;  // a child of the game scene
     std::shared_ptr<std::vector<app_test::RecordingHostClass::Call>> m_endDialog;
     int m_dashTouches = 0;
 };
