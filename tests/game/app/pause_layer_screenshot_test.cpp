@@ -19,7 +19,7 @@
 #include "game/run/game_manager.hpp"
 #include "game/stage/game_run_layer.hpp"
 
-// The pause screen over stage 1-1's run layer, headless, in windows of three shapes, kept as
+// The pause screen over stage 2-1's run layer, headless, in windows of three shapes, kept as
 // build/test-output/pause_<W>x<H>.png (and the run alone as run_<W>x<H>.png) for review.
 namespace {
 
@@ -68,8 +68,9 @@ TEST_F(PauseScreenshotTest, TheRunDimsUnderThePanelInWindowsOfEveryShape)
         ASSERT_TRUE(gameScene);
         scene->addChild(gameScene);
         director->replaceScene(scene, 0.0f);
-        // The stage at the run's zoom with the sky under the player, as the run shows it.
-        GameManager::getInstance()->setStageId(1);
+        // The stage at the run's zoom with the sky under the player, as the run shows it (2-1:
+        // 1-1 would open with its tutorial).
+        GameManager::getInstance()->setStageId(2);
         GameManager::getInstance()->setStageSubId(1);
         GameManager::getInstance()->changeScale(0.805f);
         auto run = GameRunLayer::create();

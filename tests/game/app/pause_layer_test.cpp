@@ -8,6 +8,7 @@
 #include "app_test_support.hpp"
 #include "engine/core/director.hpp"
 #include "engine/event/event_dispatcher.hpp"
+#include "engine/platform/file_utils.hpp"
 #include "engine/scene/layer.hpp"
 #include "engine/ui/button.hpp"
 #include "game/app/app_delegate.hpp"
@@ -15,6 +16,7 @@
 #include "game/app/custom_dialog.hpp"
 #include "game/app/end_ad_dialog.hpp"
 #include "game/app/game_scene.hpp"
+#include "game/app/resource_paths.hpp"
 #include "game/run/game_manager.hpp"
 #include "game/stage/game_run_layer.hpp"
 
@@ -39,6 +41,11 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
+        // The files found as the game finds them (the stage maps are in the content's
+        // "stages").
+        ResourcePaths paths;
+        paths.roots = {PLIMBO_CONTENT_DIR, std::string(PLIMBO_SOURCE_DIR) + "/assets"};
+        engine::FileUtils::getInstance()->setSearchPaths(paths.searchPaths());
         ControlBindings::install(events()->getInputBindings());
         m_endDialog = app_test::recordHostCalls(
             EndAdDialog::kHelperClassPath,
@@ -46,9 +53,11 @@ protected:
         m_gameScene = GameScene::create();
         ASSERT_TRUE(m_gameScene);
         scene()->addChild(m_gameScene);
-        // A run layer with no stage: the pause is the game scene's business.
-        auto run = engine::makeRef<GameRunLayer>(
-            [](GameRunLayer& layer) { return layer.engine::Layer::init(); });
+        // A real run of 2-1 (1-1 would open with its tutorial), live.
+        GameManager::getInstance()->setStageId(2);
+        GameManager::getInstance()->setStageSubId(1);
+        auto run = GameRunLayer::create();
+        ASSERT_TRUE(run);
         m_gameScene->addChild(run, GameScene::kRunLayerZ, GameScene::kRunLayerName);
         m_gameScene->setRunLayer(run.get());
         m_run = run.get();
@@ -135,7 +144,11 @@ TEST_F(PauseTest, OnThePauseTheRunsKeysPressNothingThePauseKeysResumeAndBackAsks
     EventCounter resumes(kRunResumeEvent);
     tapKey(KeyCode::P);
     ASSERT_TRUE(pause());
-    runFrames(1);
+    // The run layer froze the run.
+    EXPECT_EQ(GameManager::getInstance()->getStatus(), Status::Pause);
+    const float timeLeft = GameManager::getInstance()->getTime();
+    runFrames(30);
+    EXPECT_EQ(GameManager::getInstance()->getTime(), timeLeft);
 
     // DASH's keys land on the pause screen, which swallows them; the back key asks to quit and
     // leaves the pause as it is.
@@ -153,6 +166,10 @@ TEST_F(PauseTest, OnThePauseTheRunsKeysPressNothingThePauseKeysResumeAndBackAsks
     events()->keyReleased(KeyCode::P);
     EXPECT_FALSE(pause());
     EXPECT_EQ(resumes.count(), 1);
+    // The run layer took the resume: the run is live again and its clock goes on.
+    EXPECT_EQ(GameManager::getInstance()->getStatus(), Status::Running);
+    runFrames(2);
+    EXPECT_LT(GameManager::getInstance()->getTime(), timeLeft);
 
     // Start pauses and resumes as well, and so does a click on the button.
     tapKey(KeyCode::GamepadStart);
