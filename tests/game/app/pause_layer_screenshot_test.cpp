@@ -68,6 +68,8 @@ TEST_F(PauseScreenshotTest, TheRunDimsUnderThePanelInWindowsOfEveryShape)
         ASSERT_TRUE(gameScene);
         scene->addChild(gameScene);
         director->replaceScene(scene, 0.0f);
+        // A run replaces the stage select the scene opens on, as a start from it does.
+        gameScene->removeAllChildrenExceptCurtain();
         // The stage at the run's zoom with the sky under the player, as the run shows it (2-1:
         // 1-1 would open with its tutorial).
         GameManager::getInstance()->setStageId(2);

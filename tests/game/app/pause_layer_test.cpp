@@ -53,6 +53,8 @@ protected:
         m_gameScene = GameScene::create();
         ASSERT_TRUE(m_gameScene);
         scene()->addChild(m_gameScene);
+        // A run replaces the stage select the scene opens on, as a start from it does.
+        m_gameScene->removeAllChildrenExceptCurtain();
         // A real run of 2-1 (1-1 would open with its tutorial), live.
         GameManager::getInstance()->setStageId(2);
         GameManager::getInstance()->setStageSubId(1);
