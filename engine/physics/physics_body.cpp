@@ -249,7 +249,10 @@ void PhysicsBody::applyImpulse(Vec2 impulse)
 Vec2 PhysicsBody::getPosition() const
 {
     const cpVect p = cpBodyGetPosition(m_cpBody);
-    return {static_cast<float>(p.x), static_cast<float>(p.y)};
+    const Vec2 inFrame(static_cast<float>(p.x), static_cast<float>(p.y));
+    // The simulation's axes may follow a frame node; the answer is in the scene's.
+    const bool framed = m_world != nullptr && m_world->m_frame && m_space == m_world->m_space;
+    return framed ? inFrame + m_world->m_frameOrigin : inFrame;
 }
 
 // --- masks

@@ -149,8 +149,13 @@ private:
     cpShape* m_cpShape = nullptr;     // owned
     cpSpace* m_space = nullptr;       // the space the body is in now, or null
     Vec2 m_shapeScale{1.0f, 1.0f};    // world scale the shape was built for
-    // The node's transform to the world when the body and the node last agreed.
+    // The node's transform to the world's simulation axes and the point of the node the body
+    // sits on (content points) when the body and the node last agreed, the node transform stamp
+    // (Node::getTransformStamp) and the world's frame version then.
     AffineTransform m_syncedTransform;
+    Vec2 m_syncedAnchor;
+    uint64_t m_syncedStamp = 0;
+    uint64_t m_syncedFrameVersion = 0;
     bool m_synced = false;
 };
 

@@ -102,7 +102,8 @@ auto guarded(const char* what, Call&& call, decltype(call()) fallback)
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() : m_debugDraw(s_debugDrawByDefault)
+PhysicsWorld::PhysicsWorld()
+    : m_debugDraw(s_debugDrawByDefault), m_listeners(std::make_shared<Listeners>())
 {
     m_space = newSpaceQuietly();
     cpSpaceSetUserData(m_space, this);
@@ -116,7 +117,7 @@ PhysicsWorld::PhysicsWorld() : m_debugDraw(s_debugDrawByDefault)
 PhysicsWorld::~PhysicsWorld()
 {
     // No callbacks while the world goes: the bodies leave it quietly.
-    m_listeners.clear();
+    m_listeners = std::make_shared<Listeners>();
     m_locked = true;
     for (const auto& body : m_bodies) {
         body->m_world = nullptr;
@@ -136,6 +137,9 @@ PhysicsWorld::~PhysicsWorld()
     m_bodies.clear();
     m_pending.clear();
     cpSpaceFree(m_space);
+    // Last: letting the frame node go may release its subtree and the bodies in it.
+    m_frame = nullptr;
+    m_requestedFrame = nullptr;
 }
 
 void PhysicsWorld::setGravity(Vec2 gravity)
@@ -157,6 +161,99 @@ void PhysicsWorld::setDebugDrawByDefault(bool enabled)
 bool PhysicsWorld::isDebugDrawByDefault()
 {
     return s_debugDrawByDefault;
+}
+
+// --- frame
+
+void PhysicsWorld::setFrameNode(Node* node)
+{
+    m_requestedFrame = RefPtr<Node>(node);
+    if (!m_locked) {
+        applyFrameNode();
+    }
+}
+
+void PhysicsWorld::applyFrameNode()
+{
+    if (m_frame == m_requestedFrame) {
+        return;
+    }
+    m_frame = m_requestedFrame;
+    updateFrame();
+    // Every body changes axes: each is put where its node is, in the new ones.
+    for (size_t i = 0; i < m_bodies.size(); ++i) {
+        PhysicsBody& body = *m_bodies[i];
+        body.m_synced = false;
+        if (body.m_space == m_space) {
+            placeAtNode(body);
+        }
+    }
+}
+
+void PhysicsWorld::updateFrame()
+{
+    AffineTransform linear;
+    if (m_frame) {
+        linear = m_frame->getNodeToWorldTransform();
+        m_frameOrigin = Vec2(linear.tx, linear.ty);
+        linear.tx = 0.0f;
+        linear.ty = 0.0f;
+    } else {
+        m_frameOrigin = Vec2();
+    }
+    if (!sameTransform(linear, m_frameLinear)) {
+        m_frameLinear = linear;
+        ++m_frameVersion;
+    }
+}
+
+bool PhysicsWorld::surelyInStep(const PhysicsBody& body) const
+{
+    if (!body.m_synced || body.m_syncedFrameVersion != m_frameVersion) {
+        return false;
+    }
+    const Node* frame = m_frame.get();
+    for (const Node* n = body.getNode(); n != nullptr; n = n->getParent()) {
+        if (n == frame) {
+            return true;
+        }
+        if (n->getTransformStamp() > body.m_syncedStamp) {
+            return false;
+        }
+    }
+    // Up to the scene's root: in step when there is no frame; a body out of the frame node also
+    // moves with the frame's origin, so it is compared.
+    return frame == nullptr;
+}
+
+void PhysicsWorld::markInStep(PhysicsBody& body, const AffineTransform& toSim, Vec2 anchor) const
+{
+    body.m_syncedTransform = toSim;
+    body.m_syncedAnchor = anchor;
+    body.m_syncedStamp = Node::getLatestTransformStamp();
+    body.m_syncedFrameVersion = m_frameVersion;
+    body.m_synced = true;
+}
+
+AffineTransform PhysicsWorld::toSimulation(const Node* node) const
+{
+    const Node* frame = m_frame.get();
+    if (frame == nullptr) {
+        return node != nullptr ? node->getNodeToWorldTransform() : AffineTransform::identity();
+    }
+    AffineTransform toFrame;
+    // Up to the frame node only, so that the frame node's own position never enters: a pure
+    // translation of it leaves these transforms bit for bit the same.
+    for (const Node* n = node; n != nullptr; n = n->getParent()) {
+        if (n == frame) {
+            return m_frameLinear.concat(toFrame);
+        }
+        toFrame = n->getNodeToParentTransform().concat(toFrame);
+    }
+    // Not under the frame node: its place in the scene, less the frame's origin.
+    toFrame.tx -= m_frameOrigin.x;
+    toFrame.ty -= m_frameOrigin.y;
+    return toFrame;
 }
 
 // --- bodies
@@ -250,6 +347,7 @@ void PhysicsWorld::syncToSpace(PhysicsBody& body)
     }
     if (body.m_space == nullptr) {
         body.m_synced = false;
+        updateFrame();
         placeAtNode(body);
         cpSpaceAddBody(m_space, cp);
         cpSpaceAddShape(m_space, body.m_cpShape);
@@ -270,14 +368,18 @@ void PhysicsWorld::removeFromSpace(PhysicsBody& body)
 
 bool PhysicsWorld::placeAtNode(PhysicsBody& body)
 {
-    const Node* node = body.getNode();
-    const AffineTransform toWorld = node->getNodeToWorldTransform();
-    if (body.m_synced && sameTransform(toWorld, body.m_syncedTransform)) {
+    const AffineTransform toSim = toSimulation(body.getNode());
+    // A node whose content box changed size moves its body even where its transform stays (a
+    // corner anchor).
+    const Vec2 anchor = anchorOfBody(body);
+    if (body.m_synced && sameTransform(toSim, body.m_syncedTransform) &&
+        anchor == body.m_syncedAnchor) {
+        markInStep(body, toSim, anchor);
         return false;
     }
-    const Vec2 centre = toWorld.apply(anchorOfBody(body));
-    const Vec2 scale(std::max(std::hypot(toWorld.a, toWorld.b), kMinimumScale),
-                     std::max(std::hypot(toWorld.c, toWorld.d), kMinimumScale));
+    const Vec2 centre = toSim.apply(anchor);
+    const Vec2 scale(std::max(std::hypot(toSim.a, toSim.b), kMinimumScale),
+                     std::max(std::hypot(toSim.c, toSim.d), kMinimumScale));
     if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(scale.x) ||
         !std::isfinite(scale.y)) {
         return false;  // a node at an impossible place: the body stays where it was
@@ -289,8 +391,8 @@ bool PhysicsWorld::placeAtNode(PhysicsBody& body)
     if (body.m_space == m_space && cpBodyGetType(body.m_cpBody) != CP_BODY_TYPE_DYNAMIC) {
         cpSpaceReindexShapesForBody(m_space, body.m_cpBody);
     }
-    body.m_syncedTransform = toWorld;
-    body.m_synced = true;
+    markInStep(body, toSim, anchor);
+    ++m_placements;
     return true;
 }
 
@@ -325,14 +427,16 @@ void PhysicsWorld::subStep()
     applyPending();
     m_locked = false;
     writeNodes();
+    applyFrameNode();
     ++m_subSteps;
 }
 
 void PhysicsWorld::readNodes()
 {
+    updateFrame();
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         PhysicsBody& body = *m_bodies[i];
-        if (body.m_space == m_space) {
+        if (body.m_space == m_space && !surelyInStep(body)) {
             placeAtNode(body);
         }
     }
@@ -340,32 +444,33 @@ void PhysicsWorld::readNodes()
 
 void PhysicsWorld::writeNodes()
 {
+    // Callbacks may have moved the frame node during the sub-step.
+    updateFrame();
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         PhysicsBody& body = *m_bodies[i];
         cpBody* cp = body.m_cpBody;
         Node* node = body.getNode();
-        if (body.m_space != m_space || node == nullptr ||
+        // (A body that is not dynamic, or resting, is not dynamic in Chipmunk either.)
+        if (!body.m_dynamic || body.m_resting || body.m_space != m_space || node == nullptr ||
             cpBodyGetType(cp) != CP_BODY_TYPE_DYNAMIC) {
             continue;
         }
         // A node that code moved during the sub-step keeps its place; the body follows it at
-        // the start of the next one.
-        const AffineTransform toWorld = node->getNodeToWorldTransform();
-        if (!body.m_synced || !sameTransform(toWorld, body.m_syncedTransform)) {
+        // the start of the next one. A node surely in step has the transform kept.
+        const AffineTransform toSim =
+            surelyInStep(body) ? body.m_syncedTransform : toSimulation(node);
+        if (!body.m_synced || !sameTransform(toSim, body.m_syncedTransform)) {
             continue;
         }
         const Vec2 anchor = anchorOfBody(body);
         const Vec2 target = toVec2(cpBodyGetPosition(cp));
-        if (toWorld.apply(anchor) == target) {
+        if (toSim.apply(anchor) == target) {
             continue;
         }
-        const Node* parent = node->getParent();
-        const Vec2 targetInParent =
-            parent != nullptr ? parent->getWorldToNodeTransform().apply(target) : target;
+        const Vec2 targetInParent = toSimulation(node->getParent()).inverse().apply(target);
         const Vec2 anchorInParent = node->getNodeToParentTransform().apply(anchor);
         node->setPosition(node->getPosition() + (targetInParent - anchorInParent));
-        body.m_syncedTransform = node->getNodeToWorldTransform();
-        body.m_synced = true;
+        markInStep(body, toSimulation(node), anchor);
     }
 }
 
@@ -373,15 +478,23 @@ void PhysicsWorld::writeNodes()
 
 void PhysicsWorld::addContactListener(RefPtr<PhysicsContactListener> listener)
 {
-    if (listener &&
-        std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end()) {
-        m_listeners.push_back(std::move(listener));
+    const Listeners& now = *m_listeners;
+    if (listener && std::find(now.begin(), now.end(), listener) == now.end()) {
+        auto changed = std::make_shared<Listeners>(now);
+        changed->push_back(std::move(listener));
+        m_listeners = std::move(changed);
     }
 }
 
 void PhysicsWorld::removeContactListener(PhysicsContactListener* listener)
 {
-    std::erase_if(m_listeners, [listener](const auto& l) { return l.get() == listener; });
+    const Listeners& now = *m_listeners;
+    const auto same = [listener](const auto& l) { return l.get() == listener; };
+    if (std::any_of(now.begin(), now.end(), same)) {
+        auto changed = std::make_shared<Listeners>(now);
+        std::erase_if(*changed, same);
+        m_listeners = std::move(changed);
+    }
 }
 
 bool PhysicsWorld::isLive(const PhysicsBody* body) const
@@ -400,7 +513,7 @@ PhysicsContact PhysicsWorld::makeContact(cpArbiter* arbiter, bool withPoints) co
         const cpContactPointSet set = cpArbiterGetContactPointSet(arbiter);
         contact.pointCount = std::min(set.count, 2);
         for (int i = 0; i < contact.pointCount; ++i) {
-            contact.points[i] = toVec2(set.points[i].pointA);
+            contact.points[i] = toVec2(set.points[i].pointA) + m_frameOrigin;
         }
     }
     return contact;
@@ -409,8 +522,8 @@ PhysicsContact PhysicsWorld::makeContact(cpArbiter* arbiter, bool withPoints) co
 bool PhysicsWorld::callBegin(PhysicsContact& contact)
 {
     bool proceed = true;
-    const std::vector<RefPtr<PhysicsContactListener>> listeners = m_listeners;
-    for (const auto& listener : listeners) {
+    const std::shared_ptr<const Listeners> listeners = m_listeners;
+    for (const auto& listener : *listeners) {
         if (listener->onContactBegin) {
             proceed =
                 guarded(
@@ -424,8 +537,8 @@ bool PhysicsWorld::callBegin(PhysicsContact& contact)
 bool PhysicsWorld::callPreSolve(PhysicsContact& contact)
 {
     bool solve = true;
-    const std::vector<RefPtr<PhysicsContactListener>> listeners = m_listeners;
-    for (const auto& listener : listeners) {
+    const std::shared_ptr<const Listeners> listeners = m_listeners;
+    for (const auto& listener : *listeners) {
         if (listener->onContactPreSolve) {
             solve = guarded(
                         "pre-solve", [&] { return listener->onContactPreSolve(contact); }, true) &&
@@ -437,8 +550,8 @@ bool PhysicsWorld::callPreSolve(PhysicsContact& contact)
 
 void PhysicsWorld::callSeparate(PhysicsContact& contact)
 {
-    const std::vector<RefPtr<PhysicsContactListener>> listeners = m_listeners;
-    for (const auto& listener : listeners) {
+    const std::shared_ptr<const Listeners> listeners = m_listeners;
+    for (const auto& listener : *listeners) {
         if (listener->onContactSeparate) {
             guarded(
                 "contact separate",
@@ -537,7 +650,7 @@ void PhysicsWorld::drawDebug(Renderer& renderer) const
         } else if (cpBodyGetType(cp) == CP_BODY_TYPE_KINEMATIC) {
             colour = kDebugResting;
         }
-        const Vec2 centre = toVec2(cpBodyGetPosition(cp));
+        const Vec2 centre = toVec2(cpBodyGetPosition(cp)) + m_frameOrigin;
         const float w = body->m_size.width * body->m_shapeScale.x;
         const float h = body->m_size.height * body->m_shapeScale.y;
         const Rect r(centre.x - w * 0.5f, centre.y - h * 0.5f, w, h);

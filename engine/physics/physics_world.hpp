@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/base/ref_ptr.hpp"
@@ -13,6 +14,7 @@ struct cpArbiter;
 
 namespace engine {
 
+class Node;
 class PhysicsBody;
 class Renderer;
 
@@ -30,6 +32,12 @@ class Renderer;
 //
 // Bodies are kept, and simulated, in the order they joined, so the order of events depends only
 // on what was done, never on addresses.
+//
+// Frame: by default the simulation uses the scene's own axes. With a frame node, it runs in axes
+// that move with that node's origin in the scene (translation only: the node's scale and turn
+// still reach the boxes through their nodes' transforms). A camera that pans the frame node then
+// moves no body in the simulation, so nothing is put back at its node or re-indexed; gravity,
+// velocities and normals are the same in both, and positions agree up to float rounding.
 class PhysicsWorld {
 public:
     static constexpr double kSubStep = 1.0 / 60.0;
@@ -54,6 +62,16 @@ public:
     uint64_t getSubStepCount() const { return m_subSteps; }
     // True while a sub-step runs (inside contact callbacks).
     bool isStepping() const { return m_locked; }
+
+    // The node whose origin the simulation's axes follow, or null for the scene's axes. Retained
+    // until replaced. Set during a step, it takes effect once the sub-step is over. Positions the
+    // world gives out (bodies' positions, contact points, debug drawing) stay in scene points.
+    void setFrameNode(Node* node);
+    Node* getFrameNode() const { return m_requestedFrame.get(); }
+
+    // Times a body was put where its node is (on joining, or because its node moved), since the
+    // world was made.
+    uint64_t getPlacementCount() const { return m_placements; }
 
     // Bodies in the world, in the order they joined.
     const std::vector<RefPtr<PhysicsBody>>& getBodies() const { return m_bodies; }
@@ -91,6 +109,16 @@ private:
     void readNodes();
     void writeNodes();
     bool placeAtNode(PhysicsBody& body);
+    // Where the frame node is now; every placement and node move uses the latest one.
+    void updateFrame();
+    void applyFrameNode();
+    // The transform from `node`'s space (null: the scene's) to the simulation's axes.
+    AffineTransform toSimulation(const Node* node) const;
+    // True when the body's transform to the simulation, and the point of its node it sits on,
+    // are surely the ones it was last in step with: no node from its own up to the frame node
+    // changed since then, nor the frame's scale or turn. False means "compare".
+    bool surelyInStep(const PhysicsBody& body) const;
+    void markInStep(PhysicsBody& body, const AffineTransform& toSim, Vec2 anchor) const;
 
     static unsigned char onBegin(cpArbiter* arbiter, cpSpace* space, void* data);
     static unsigned char onPreSolve(cpArbiter* arbiter, cpSpace* space, void* data);
@@ -113,7 +141,21 @@ private:
     // Bodies whose simulation state must be brought in line once the step ends; retained, so a
     // body removed in a callback lives until then.
     std::vector<RefPtr<PhysicsBody>> m_pending;
-    std::vector<RefPtr<PhysicsContactListener>> m_listeners;
+    // Shared with the calls under way, and replaced rather than changed: a callback can add or
+    // remove listeners while the list is walked, and a walk copies nothing.
+    using Listeners = std::vector<RefPtr<PhysicsContactListener>>;
+    std::shared_ptr<const Listeners> m_listeners;
+
+    // The frame in use, and the one asked for (they differ only during a step).
+    RefPtr<Node> m_frame;
+    RefPtr<Node> m_requestedFrame;
+    // The frame node's transform to the scene without its translation, and its origin in scene
+    // points, as of the last updateFrame().
+    AffineTransform m_frameLinear;
+    Vec2 m_frameOrigin;
+    // Renewed whenever the frame or its scale or turn changes.
+    uint64_t m_frameVersion = 0;
+    uint64_t m_placements = 0;
 };
 
 }  // namespace engine

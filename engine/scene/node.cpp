@@ -68,6 +68,7 @@ Node::~Node()
     }
     for (auto& child : m_children) {
         child->m_parent = nullptr;
+        child->transformChanged();
     }
     // Schedules and listeners hold this node unretained; drop them before it goes.
     if (Director* director = Director::peekInstance()) {
@@ -150,6 +151,7 @@ void Node::insertChild(RefPtr<Node> child, int localZOrder)
     }
     m_children.push_back(child);
     child->m_parent = this;
+    child->transformChanged();
     if (m_running) {
         // `child` keeps it alive even if onEnter removes it again.
         child->onEnter();
@@ -222,6 +224,7 @@ void Node::detachChild(Node* child, bool cleanup)
         return;  // a callback above already took it out
     }
     child->m_parent = nullptr;
+    child->transformChanged();
     auto it = std::find_if(m_children.begin(), m_children.end(),
                            [child](const RefPtr<Node>& c) { return c.get() == child; });
     if (it != m_children.end()) {
@@ -248,6 +251,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
         }
         if (child->m_parent == this) {
             child->m_parent = nullptr;
+            child->transformChanged();
         }
     }
 }

@@ -103,34 +103,57 @@ public:
     int getLocalZOrder() const { return m_localZOrder; }
 
     // --- geometry
-    void setPosition(Vec2 position) { m_position = position; }
-    void setPosition(float x, float y) { m_position = {x, y}; }
+    void setPosition(Vec2 position)
+    {
+        m_position = position;
+        transformChanged();
+    }
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 getPosition() const { return m_position; }
-    void setPositionX(float x) { m_position.x = x; }
+    void setPositionX(float x) { setPosition(Vec2(x, m_position.y)); }
     float getPositionX() const { return m_position.x; }
-    void setPositionY(float y) { m_position.y = y; }
+    void setPositionY(float y) { setPosition(Vec2(m_position.x, y)); }
     float getPositionY() const { return m_position.y; }
     // Fractions of the content size; Node (0, 0).
-    void setAnchorPoint(Vec2 anchor) { m_anchorPoint = anchor; }
+    void setAnchorPoint(Vec2 anchor)
+    {
+        m_anchorPoint = anchor;
+        transformChanged();
+    }
     Vec2 getAnchorPoint() const { return m_anchorPoint; }
     // The anchor in points of the content box.
     Vec2 getAnchorPointInPoints() const;
-    virtual void setContentSize(Size size) { m_contentSize = size; }
+    virtual void setContentSize(Size size)
+    {
+        m_contentSize = size;
+        transformChanged();
+    }
     virtual Size getContentSize() const { return m_contentSize; }
-    void setScale(float scale) { m_scaleX = m_scaleY = scale; }
+    void setScale(float scale) { setScale(scale, scale); }
     void setScale(float scaleX, float scaleY)
     {
         m_scaleX = scaleX;
         m_scaleY = scaleY;
+        transformChanged();
     }
-    void setScaleX(float scaleX) { m_scaleX = scaleX; }
-    void setScaleY(float scaleY) { m_scaleY = scaleY; }
+    void setScaleX(float scaleX) { setScale(scaleX, m_scaleY); }
+    void setScaleY(float scaleY) { setScale(m_scaleX, scaleY); }
     // Meaningful when x and y scale are equal; returns the x scale.
     float getScale() const { return m_scaleX; }
     float getScaleX() const { return m_scaleX; }
     float getScaleY() const { return m_scaleY; }
-    void setRotation(float degrees) { m_rotation = degrees; }
+    void setRotation(float degrees)
+    {
+        m_rotation = degrees;
+        transformChanged();
+    }
     float getRotation() const { return m_rotation; }
+    // A number from one counter shared by every node, renewed whenever something that makes up
+    // getNodeToParentTransform() is set (position, anchor, content size, scale, rotation, even to
+    // the same value) or the node gets or loses a parent. A transform to an ancestor is unchanged
+    // while no node on the way up has a stamp above the counter's value when it was computed.
+    uint64_t getTransformStamp() const { return m_transformStamp; }
+    static uint64_t getLatestTransformStamp() { return s_latestTransformStamp; }
     void setVisible(bool visible) { m_visible = visible; }
     bool isVisible() const { return m_visible; }
 
@@ -227,6 +250,8 @@ protected:
 
 private:
     void insertChild(RefPtr<Node> child, int localZOrder);
+    void transformChanged() { m_transformStamp = ++s_latestTransformStamp; }
+    static inline uint64_t s_latestTransformStamp = 0;
     void detachChild(Node* child, bool cleanup);
 
     Node* m_parent = nullptr;  // not owned
@@ -245,6 +270,7 @@ private:
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
     float m_rotation = 0.0f;
+    uint64_t m_transformStamp = 0;
     bool m_visible = true;
     uint8_t m_opacity = 255;
     Color3B m_color = Color3B::white();

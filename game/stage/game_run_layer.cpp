@@ -148,6 +148,9 @@ void GameRunLayer::onEnter()
     m_contactWorld = scene != nullptr ? scene->getPhysicsWorld() : nullptr;
     if (m_contactWorld != nullptr) {
         m_contactWorld->addContactListener(m_contactListener);
+        // The camera moves this layer every frame; bodies in the layer's frame stay put in the
+        // simulation, so their boxes are not moved and re-indexed for it.
+        m_contactWorld->setFrameNode(this);
     }
 }
 
@@ -155,6 +158,9 @@ void GameRunLayer::onExit()
 {
     if (m_contactWorld != nullptr) {
         m_contactWorld->removeContactListener(m_contactListener.get());
+        if (m_contactWorld->getFrameNode() == this) {
+            m_contactWorld->setFrameNode(nullptr);
+        }
         m_contactWorld = nullptr;
     }
     Layer::onExit();

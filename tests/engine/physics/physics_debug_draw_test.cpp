@@ -13,20 +13,29 @@ namespace {
 
 constexpr Color4B kClear{0, 0, 0, 255};
 
-// The boxes' outlines are drawn over the scene when the world's debug drawing is on (the
-// --debug-physics option turns it on for every world), in colours by kind.
-TEST_F(PhysicsTest, DebugDrawingOutlinesTheBoxesOverTheScene)
+// An off-screen renderer of the design size, cleared to kClear.
+std::unique_ptr<Renderer> makeRenderer()
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     RendererOptions options;
     options.widthPixels = 1136;
     options.heightPixels = 640;
     std::unique_ptr<Renderer> renderer = Renderer::create(options);
+    if (renderer) {
+        Director::getInstance()->setDesignResolutionSize(1136, 640);
+        Director::getInstance()->setFrameSize(1136, 640);
+        renderer->setClearColor(kClear);
+        renderer->setViewFromDirector();
+    }
+    return renderer;
+}
+
+// The boxes' outlines are drawn over the scene when the world's debug drawing is on (the
+// --debug-physics option turns it on for every world), in colours by kind.
+TEST_F(PhysicsTest, DebugDrawingOutlinesTheBoxesOverTheScene)
+{
+    std::unique_ptr<Renderer> renderer = makeRenderer();
     ASSERT_TRUE(renderer);
-    Director::getInstance()->setDesignResolutionSize(1136, 640);
-    Director::getInstance()->setFrameSize(1136, 640);
-    renderer->setClearColor(kClear);
-    renderer->setViewFromDirector();
 
     addBox("floor", {100, 50}, {400, 40}, false);
     addBox("box", {200, 300}, {60, 60}, true);
@@ -60,6 +69,31 @@ TEST_F(PhysicsTest, DebugDrawingOutlinesTheBoxesOverTheScene)
             const Color4B expected = debug ? c.drawn : kClear;
             EXPECT_EQ(at(c.world.x, c.world.y), expected) << c.what << (debug ? "" : ", off");
         }
+    }
+}
+
+// A world that follows a layer draws each box where its node is in the scene, wherever the layer
+// has been panned to.
+TEST_F(PhysicsTest, DebugDrawingOfAFramedWorldStaysOnTheNodes)
+{
+    std::unique_ptr<Renderer> renderer = makeRenderer();
+    ASSERT_TRUE(renderer);
+    auto layer = Node::create();
+    scene->addChild(layer);
+    world().setFrameNode(layer.get());
+    world().setDebugDraw(true);
+    addBox("box", {200, 300}, {60, 60}, true, layer.get());
+    for (const Vec2 pan : {Vec2(0, 0), Vec2(150, -40), Vec2(-120, 85)}) {
+        layer->setPosition(pan);
+        renderer->beginFrame();
+        Director::getInstance()->drawScene(renderer.get(), kFrame);
+        const auto image = renderer->readPixels();
+        renderer->endFrame();
+        ASSERT_TRUE(image);
+        auto at = [&](Vec2 p) { return image->pixelAt(int(p.x + pan.x), int(640 - p.y - pan.y)); };
+        EXPECT_EQ(at({230, 359.5f}), PhysicsWorld::kDebugDynamic) << "top, panned " << pan.x;
+        EXPECT_EQ(at({200.5f, 330}), PhysicsWorld::kDebugDynamic) << "left, panned " << pan.x;
+        EXPECT_EQ(at({400, 330}), kClear) << "beside, panned " << pan.x;
     }
 }
 

@@ -314,6 +314,54 @@ TEST(NodeTransform, BoundingBoxIsInTheParentsSpace)
     }
 }
 
+// Whatever can change a node's transform to its parent, or which parent it has, renews its stamp
+// with a number above every stamp before; reading the node does not.
+TEST(NodeTransform, EveryChangeOfTheTransformOrParentRenewsTheStamp)
+{
+    const struct {
+        const char* name;
+        void (*change)(Node& node, Node& parent);
+    } cases[] = {
+        {"position", [](Node& n, Node&) { n.setPosition(1, 2); }},
+        {"position x", [](Node& n, Node&) { n.setPositionX(3); }},
+        {"position y", [](Node& n, Node&) { n.setPositionY(4); }},
+        {"the same position again", [](Node& n, Node&) { n.setPosition(n.getPosition()); }},
+        {"anchor",
+         [](Node& n, Node&) {
+             n.setAnchorPoint({0.5f, 0.5f});
+         }},
+        {"content size",
+         [](Node& n, Node&) {
+             n.setContentSize({10, 20});
+         }},
+        {"scale", [](Node& n, Node&) { n.setScale(2); }},
+        {"scale x", [](Node& n, Node&) { n.setScaleX(2); }},
+        {"scale y", [](Node& n, Node&) { n.setScaleY(2); }},
+        {"rotation", [](Node& n, Node&) { n.setRotation(30); }},
+        {"removed from its parent", [](Node& n, Node&) { n.removeFromParent(); }},
+        {"the parent's children removed", [](Node&, Node& p) { p.removeAllChildren(); }},
+        {"moved to another parent",
+         [](Node& n, Node&) {
+             RefPtr<Node> other = Node::create();
+             n.removeFromParent();
+             other->addChild(RefPtr<Node>(&n));
+         }},
+    };
+    for (const auto& c : cases) {
+        RefPtr<Node> parent = Node::create();
+        RefPtr<Node> node = Node::create();
+        parent->addChild(node);
+        const uint64_t before = node->getTransformStamp();
+        EXPECT_EQ(before, Node::getLatestTransformStamp()) << c.name << ": joining renews it";
+        static_cast<void>(node->getNodeToWorldTransform());
+        static_cast<void>(node->getPosition());
+        EXPECT_EQ(node->getTransformStamp(), before) << c.name << ": reading keeps it";
+        c.change(*node, *parent);
+        EXPECT_GT(node->getTransformStamp(), before) << c.name;
+        EXPECT_EQ(node->getTransformStamp(), Node::getLatestTransformStamp()) << c.name;
+    }
+}
+
 TEST(NodeTransform, VisitHandsEachNodeItsWorldMap)
 {
     // A node records the map visit gave it; it must equal getNodeToWorldTransform().
