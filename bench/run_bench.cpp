@@ -15,7 +15,8 @@
 // Each RunFrame iteration is one frame; every repetition starts a fresh run and plays 60
 // frames before the timing, then times 600 (10 s of run). Counters: "objects" and "bodies" in
 // the scene and the physics world at the end; for WholeRun "frames", "run_s" (the run's
-// seconds, the start included) and "speedup" (run seconds per second of wall time).
+// seconds, the start included), "speedup" (run seconds per second of wall time) and "placed"
+// (bodies put back where their nodes are, per frame).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -284,6 +285,7 @@ void WholeRun(benchmark::State& state)
     RunServices::get().setSearchPaths();
     int64_t frames = 0;
     double runSeconds = 0;
+    uint64_t placements = 0;
     for (auto _ : state) {
         Run run = makeRun();
         GameManager* manager = GameManager::getInstance();
@@ -310,6 +312,7 @@ void WholeRun(benchmark::State& state)
         }
         frames += frame;
         runSeconds += static_cast<double>(60 + frame) * kDt;
+        placements += run.scene->getPhysicsWorld()->getPlacementCount();
         state.PauseTiming();
         run = Run();
         engine::ServiceRegistry::resetForTests<engine::Director>();
@@ -318,6 +321,7 @@ void WholeRun(benchmark::State& state)
     const double iterations = static_cast<double>(state.iterations());
     state.counters["frames"] = static_cast<double>(frames) / iterations;
     state.counters["run_s"] = runSeconds / iterations;
+    state.counters["placed"] = static_cast<double>(placements) / static_cast<double>(frames);
     state.counters["speedup"] = benchmark::Counter(runSeconds, benchmark::Counter::kIsRate);
 }
 
