@@ -21,6 +21,7 @@
 #include "engine/ui/panel.hpp"
 #include "engine/ui/text.hpp"
 #include "game/app/curtain_layer.hpp"
+#include "game/app/custom_dialog.hpp"
 #include "game/app/game_scene.hpp"
 #include "game/app/money_layer.hpp"
 #include "game/chara/player_base.hpp"
@@ -110,6 +111,9 @@ bool MainLayer::init()
 
     m_keys = engine::EventListenerKeyboard::create();
     m_keys->onKeyPressed = [this](engine::KeyCode key, engine::Event*) {
+        if (getChildByName(CustomDialog::kChildName)) {
+            return;  // the ring stays put under the login bonus dialog
+        }
         if (key == engine::KeyCode::Up || key == engine::KeyCode::GamepadDpadUp) {
             moveSelection(-1);
         } else if (key == engine::KeyCode::Down || key == engine::KeyCode::GamepadDpadDown) {

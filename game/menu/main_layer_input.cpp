@@ -14,6 +14,7 @@
 #include "engine/render/sprite.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/page_view.hpp"
+#include "game/app/control_bindings.hpp"
 #include "game/app/custom_dialog.hpp"
 #include "game/app/money_layer.hpp"
 #include "game/data/app_common.hpp"
@@ -24,20 +25,23 @@
 
 namespace {
 
-// The keys of the stage select and the on-screen button each presses.
-struct KeyButton {
+// The keys of the stage select and the on-screen buttons each presses, the first one on
+// screen: Enter and A answer a dialog's OK while one is up (the login bonus), and start the
+// ringed sub-stage otherwise.
+struct KeyButtons {
     engine::KeyCode key;
     const char* button;
+    const char* then = nullptr;
 };
-constexpr KeyButton kKeyButtons[] = {
+constexpr KeyButtons kKeyButtons[] = {
     {engine::KeyCode::Left, MainLayer::kPageLeftInput},
     {engine::KeyCode::GamepadLeftShoulder, MainLayer::kPageLeftInput},
     {engine::KeyCode::GamepadDpadLeft, MainLayer::kPageLeftInput},
     {engine::KeyCode::Right, MainLayer::kPageRightInput},
     {engine::KeyCode::GamepadRightShoulder, MainLayer::kPageRightInput},
     {engine::KeyCode::GamepadDpadRight, MainLayer::kPageRightInput},
-    {engine::KeyCode::Enter, MainLayer::kSubStageInput},
-    {engine::KeyCode::GamepadA, MainLayer::kSubStageInput},
+    {engine::KeyCode::Enter, ControlBindings::kOkButton, MainLayer::kSubStageInput},
+    {engine::KeyCode::GamepadA, ControlBindings::kOkButton, MainLayer::kSubStageInput},
 };
 
 // The ring's pulse: a little larger and back, in seconds.
@@ -63,8 +67,12 @@ void MainLayer::bindKeys()
 {
     engine::InputBindings& bindings =
         engine::Director::getInstance()->getEventDispatcher()->getInputBindings();
-    for (const KeyButton& entry : kKeyButtons) {
+    for (const KeyButtons& entry : kKeyButtons) {
         m_bindings.bind(bindings, entry.key, entry.button);
+        if (entry.then) {
+            // The scope gives the key back whole, this second button included.
+            bindings.addBinding(entry.key, entry.then);
+        }
     }
 }
 

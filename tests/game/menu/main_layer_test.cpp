@@ -18,6 +18,7 @@
 #include "engine/ui/panel.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_atlas_widget.hpp"
+#include "game/app/control_bindings.hpp"
 #include "game/app/curtain_layer.hpp"
 #include "game/app/custom_dialog.hpp"
 #include "game/app/game_scene.hpp"
@@ -354,16 +355,37 @@ TEST_F(MainLayerTest, TheLoginBonusIsPaidOnTheFirstVisitOfANewDayOnly)
 
 TEST_F(MainLayerTest, WhileTheBonusDialogIsUpTheScreenBelowTakesNothing)
 {
+    release(1, 2);
+    UDManager::getInstance()->setPreLoginBounusDay(9);
+    MainLayer* layer = openMainLayer();
+    ASSERT_TRUE(layer && dialogOn(layer));
+    engine::Button* ringed = layer->getSelectedSubStageButton();
+    EventCounter starts(GameScene::kGameStartEvent);
+    wheel({568, 340}, -1);
+    key(engine::KeyCode::Right);
+    key(engine::KeyCode::Up);
+    key(engine::KeyCode::Enter);
+    runSeconds(1.5f);
+    EXPECT_EQ(layer->getPageView()->getCurrentPageIndex(), 0);
+    EXPECT_EQ(layer->getSelectedSubStageButton(), ringed);
+    EXPECT_EQ(starts.count(), 0);
+}
+
+TEST_F(MainLayerTest, EnterAnswersTheBonusDialogFirstAndThenStartsTheRingedSubStage)
+{
+    ControlBindings::install(
+        engine::Director::getInstance()->getEventDispatcher()->getInputBindings());
     UDManager::getInstance()->setPreLoginBounusDay(9);
     MainLayer* layer = openMainLayer();
     ASSERT_TRUE(layer && dialogOn(layer));
     EventCounter starts(GameScene::kGameStartEvent);
-    wheel({568, 340}, -1);
-    key(engine::KeyCode::Right);
     key(engine::KeyCode::Enter);
-    runSeconds(1.5f);
-    EXPECT_EQ(layer->getPageView()->getCurrentPageIndex(), 0);
+    EXPECT_EQ(dialogOn(layer), nullptr);
+    runSeconds(1.1f);
     EXPECT_EQ(starts.count(), 0);
+    key(engine::KeyCode::GamepadA);
+    runSeconds(1.1f);
+    EXPECT_EQ(starts.count(), 1);
 }
 
 TEST_F(MainLayerTest, AReleasedSubStageStartsItsRunOnceAfterTheCurtain)
@@ -431,13 +453,16 @@ TEST_F(MainLayerTest, TheKeysGoBackToWhatTheyPressedBeforeWhenTheLayerGoes)
 {
     engine::InputBindings& bindings =
         engine::Director::getInstance()->getEventDispatcher()->getInputBindings();
-    bindings.bind(engine::KeyCode::Right, "DASH");
+    ControlBindings::install(bindings);
+    const auto enterBefore = bindings.getButtonsForKey(engine::KeyCode::Enter);
     MainLayer* layer = openMainLayer();
     ASSERT_TRUE(layer);
     EXPECT_EQ(bindings.getButtonForKey(engine::KeyCode::Right), MainLayer::kPageRightInput);
+    EXPECT_EQ(bindings.getButtonsForKey(engine::KeyCode::Enter),
+              (std::vector<std::string>{ControlBindings::kOkButton, MainLayer::kSubStageInput}));
     layer->removeFromParent();
-    EXPECT_EQ(bindings.getButtonForKey(engine::KeyCode::Right), "DASH");
-    EXPECT_EQ(bindings.getButtonForKey(engine::KeyCode::Enter), std::nullopt);
+    EXPECT_EQ(bindings.getButtonForKey(engine::KeyCode::Right), ControlBindings::kDashButton);
+    EXPECT_EQ(bindings.getButtonsForKey(engine::KeyCode::Enter), enterBefore);
 }
 
 TEST_F(MainLayerTest, CountersShowTheSavedAmountsAndFollowTheEnterEvent)
