@@ -5,9 +5,12 @@
 //                        that walk and fall with a contact listener, 1800 frames (30 s of run)
 //   PhysicsWorld/camera  the same while the layer pans every frame as the run's camera does, so
 //                        every body is moved to its node each frame
+//   .../frame:1          the world's axes follow the layer (PhysicsWorld::setFrameNode), so the
+//                        pan moves no body
 //
 // One iteration is the whole 1800 frames (divide by 1800 for a frame); the scene is built
-// outside the timing. The counter "contacts" is the number of contacts that began.
+// outside the timing. Counters: "contacts", the contacts that began; "placed", the bodies put
+// back where their nodes are, per frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -51,7 +54,7 @@ engine::Node* addBox(engine::Node& parent, engine::Rect box, bool dynamic, uint3
     return node.get();
 }
 
-void buildStage(Stage& stage)
+void buildStage(Stage& stage, bool framed)
 {
     engine::ServiceRegistry::resetForTests<engine::Director>();
     stage.scene = engine::PhysicsScene::create();
@@ -62,6 +65,9 @@ void buildStage(Stage& stage)
     stage.layer = engine::Node::create();
     stage.layer->setScale(0.805f);
     stage.scene->addChild(stage.layer);
+    if (framed) {
+        world.setFrameNode(stage.layer.get());
+    }
 
     uint32_t state = 2024;
     auto next = [&state](int low, int high) {
@@ -92,11 +98,14 @@ void buildStage(Stage& stage)
 void PhysicsWorldFrames(benchmark::State& state)
 {
     const bool camera = state.range(0) != 0;
+    const bool framed = state.range(1) != 0;
     int64_t contacts = 0;
+    uint64_t placed = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Stage stage;
-        buildStage(stage);
+        buildStage(stage, framed);
+        const uint64_t placedBefore = stage.scene->getPhysicsWorld()->getPlacementCount();
         state.ResumeTiming();
         engine::Director* director = engine::Director::getInstance();
         for (int frame = 0; frame < kFrames; ++frame) {
@@ -113,18 +122,22 @@ void PhysicsWorldFrames(benchmark::State& state)
         }
         state.PauseTiming();
         contacts += stage.contacts;
+        placed += stage.scene->getPhysicsWorld()->getPlacementCount() - placedBefore;
         stage = Stage();
         engine::ServiceRegistry::resetForTests<engine::Director>();
         state.ResumeTiming();
     }
     state.counters["contacts"] =
         static_cast<double>(contacts) / static_cast<double>(state.iterations());
+    state.counters["placed"] =
+        static_cast<double>(placed) / static_cast<double>(state.iterations() * kFrames);
 }
 
 BENCHMARK(PhysicsWorldFrames)
-    ->ArgName("camera")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"camera", "frame"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
