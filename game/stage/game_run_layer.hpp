@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -438,7 +439,8 @@ private:
     // The windows' bookkeeping: objects by base x, the ones shown, objects by sprite.
     void indexObjects();
     void removeObjectAt(size_t index);
-    void collectNear(const engine::Rect& window, float offset, std::vector<size_t>& out) const;
+    void collectNear(const engine::Rect& window, float offset);
+    void markNear(size_t index);
     void updateObject(PhysicsObject& object, int current, int next, int previous);
     void hideObject(PhysicsObject& object);
     void updateStrip(engine::Node& strip, const std::string& frameName, float* rangeMin,
@@ -510,6 +512,7 @@ private:
     };
     std::vector<ObjectAtX> m_objectsByX;
     std::vector<size_t> m_shownObjects;
-    std::vector<size_t> m_nearObjects;  // this frame's objects to look at (kept for its memory)
+    std::vector<uint64_t> m_nearMask;   // this frame's objects to look at, one bit each
+    std::vector<size_t> m_nearObjects;  // the same, in the list's order (kept for its memory)
     std::unordered_map<const engine::Node*, PhysicsObject*> m_objectsBySprite;
 };

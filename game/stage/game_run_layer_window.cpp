@@ -8,7 +8,9 @@
 // window, and those shown now, are looked at: an object in neither list is hidden already, and
 // hiding it again would change nothing.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/action/actions.hpp"
 #include "engine/anim/animation_player.hpp"
@@ -113,17 +115,20 @@ PhysicsObject* GameRunLayer::getPhysicsObject(const engine::Node* sprite) const
     return it != m_objectsBySprite.end() ? it->second : nullptr;
 }
 
-void GameRunLayer::collectNear(const engine::Rect& window, float offset,
-                               std::vector<size_t>& out) const
+void GameRunLayer::collectNear(const engine::Rect& window, float offset)
 {
-    // A point of slack on each side: the windows' own test decides.
     const float from = window.getMinX() - offset - 1.0f;
     const float to = window.getMaxX() - offset + 1.0f;
     auto it = std::lower_bound(m_objectsByX.begin(), m_objectsByX.end(), from,
                                [](const ObjectAtX& o, float x) { return o.x < x; });
     for (; it != m_objectsByX.end() && it->x <= to; ++it) {
-        out.push_back(it->index);
+        markNear(it->index);
     }
+}
+
+void GameRunLayer::markNear(size_t index)
+{
+    m_nearMask[index / 64] |= uint64_t{1} << (index % 64);
 }
 
 void GameRunLayer::updateMap()
@@ -145,19 +150,26 @@ void GameRunLayer::updateMap()
     const int next = stageWidth * (pass + 1);
     const int previous = stageWidth * (pass - 1);
 
-    m_nearObjects = m_shownObjects;
+    // One bit per object of the list: the shown ones and those the windows may reach. Read
+    // back in the list's order, as a walk over every object would meet them, without sorting.
+    m_nearMask.assign((m_objects.size() + 63) / 64, 0);
+    for (size_t index : m_shownObjects) {
+        markNear(index);
+    }
     for (int offset : {current, next, previous}) {
-        collectNear(m_playerWindow, static_cast<float>(offset), m_nearObjects);
+        collectNear(m_playerWindow, static_cast<float>(offset));
     }
     if (getGirlPlayer() != nullptr) {
         for (int offset : {current, next}) {
-            collectNear(m_girlWindow, static_cast<float>(offset), m_nearObjects);
+            collectNear(m_girlWindow, static_cast<float>(offset));
         }
     }
-    // In the list's order, as a walk over every object would meet them.
-    std::sort(m_nearObjects.begin(), m_nearObjects.end());
-    m_nearObjects.erase(std::unique(m_nearObjects.begin(), m_nearObjects.end()),
-                        m_nearObjects.end());
+    m_nearObjects.clear();
+    for (size_t word = 0; word < m_nearMask.size(); ++word) {
+        for (uint64_t bits = m_nearMask[word]; bits != 0; bits &= bits - 1) {
+            m_nearObjects.push_back(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
+        }
+    }
     m_shownObjects.clear();
     for (size_t index : m_nearObjects) {
         // Held while it is looked at: nothing here takes an object out of the list, but a rule
