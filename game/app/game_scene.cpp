@@ -121,8 +121,8 @@ bool GameScene::init()
         onMainStageSelect();
     }
 
-    // The scene's only work per frame is startRunWithoutStatusLayer; the update also keeps the
-    // scene's schedule alive for the screens that add theirs.
+    // The scene itself has no work per frame; the update keeps the scene's schedule alive for
+    // the screens that add theirs.
     scheduleUpdate();
     engine::Trace::line("game scene: ready");
     return true;
@@ -216,19 +216,15 @@ void GameScene::startRun()
     addChild(layer, kRunLayerZ, kRunLayerName);
     engine::Trace::line("game scene: run " + std::to_string(layer->getStageId()) + "-" +
                         std::to_string(GameManager::getInstance()->getStageSubId()));
-    // The HUD (GameStatusLayer) is added here under "game_status_layer" once it exists.
+    addStatusLayer();
 }
 
-void GameScene::update(float /*dt*/)
+void GameScene::addStatusLayer()
 {
-    startRunWithoutStatusLayer();
-}
-
-void GameScene::startRunWithoutStatusLayer()
-{
-    GameManager* run = GameManager::getInstance();
-    if (m_runLayer && !getChildByName(kStatusLayerName) && run->isGameTargeting()) {
-        run->setStatus(GameManager::Status::Starting);
+    // The HUD's space is the world's, as the dialogs it shows expect: it stays at the origin
+    // with its own anchor (a top-left anchor at (0, 0) would put it below the window here).
+    if (auto hud = GameStatusLayer::create()) {
+        addChild(hud, kStatusLayerZ, kStatusLayerName);
     }
 }
 
@@ -246,8 +242,7 @@ void GameScene::onGameStartFromResultLayer()
     addChild(layer, kRunLayerZ, kRunLayerName);
     engine::Trace::line("game scene: run " + std::to_string(layer->getStageId()) + "-" +
                         std::to_string(GameManager::getInstance()->getStageSubId()) + " again");
-    // The HUD (GameStatusLayer) is added here under "game_status_layer", anchored top-left at
-    // (0, 0), once the game scene builds it.
+    addStatusLayer();
     layer->gameStart();
 }
 

@@ -127,9 +127,6 @@ public:
 
     CurtainLayer* getCurtainLayer() const { return m_curtain; }
 
-    // Per frame: startRunWithoutStatusLayer.
-    void update(float dt) override;
-
     GameScene() = default;
 
 protected:
@@ -143,9 +140,8 @@ private:
     void showAdAndTellResult();
     // The steps of a start after the story check: the run layer, built, started and added.
     void startRun();
-    // Until the HUD exists nothing closes the target presentation: with no status layer, a run
-    // that is presenting its target goes on to its start at once, as closing the card would.
-    void startRunWithoutStatusLayer();
+    // The run's HUD, over the run layer.
+    void addStatusLayer();
 
     engine::RefPtr<GameRunLayer> m_runLayer;
     CurtainLayer* m_curtain = nullptr;  // a child

@@ -69,6 +69,8 @@ constexpr float kTapDelaySeconds = 0.4f;
 constexpr float kPulseSeconds = 0.3f;
 constexpr float kPulseScale = 1.2f;
 constexpr float kMessageY = 128.0f;
+constexpr engine::Color4B kSuccessOutline{232, 80, 143, 255};
+constexpr float kSuccessOutlineWidth = 4.0f;
 constexpr float kMessageFadeSeconds = 0.4f;
 constexpr float kLeaveFadeSeconds = 0.2f;
 constexpr float kRunOutSeconds = 1.0f;
@@ -235,7 +237,9 @@ void GameStatusLayer::showSuccessMessage()
         message, kSuccessFont, kSuccessFontSize, {}, engine::TextHAlignment::Center,
         engine::TextVAlignment::Center);
     if (label) {
+        // White, edged in deep pink so that it reads on the pale wipe.
         label->setTextColor({255, 255, 255, 255});
+        label->enableOutline(kSuccessOutline, kSuccessOutlineWidth);
         label->setPosition(screenPoint(window.width / 2, kMessageY));
         label->setOpacity(0);
         label->runAction(engine::FadeIn::create(kMessageFadeSeconds));

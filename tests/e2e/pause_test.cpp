@@ -37,9 +37,11 @@ TEST(Pause, PKeysAndTheBackgroundPauseALiveRunWhoseClockThenStandsStill)
 {
     const std::string dir = makeTempDir("pause");
     writeTextFile(dir + "/settings.json", "{\"config_url\": \"http://127.0.0.1:9/none.json\"}");
-    // 2-1 has no tutorial; by frame 300 the start is over and the run is live.
+    // 2-1 has no tutorial; Enter closes the target girl's card, and by frame 300 the start is
+    // over and the run is live.
     writeTextFile(dir + "/script.txt",
                   "1 wait-for game scene: run\n"
+                  "40 key Enter\n"
                   "300 key P\n"
                   "360 key-down P\n"
                   "361 key-up P\n"

@@ -164,7 +164,9 @@ namespace {
 // the run layer's own button events; `firstJump` moves the presses.
 std::string dashAndJumpScript(int firstJump = 140)
 {
-    std::string script = "1 wait-for game scene: run 1-2\n";
+    // Enter closes the target girl's card (its OK takes presses from 0.5 s on), which starts the
+    // run.
+    std::string script = "1 wait-for game scene: run 1-2\n40 key Enter\n";
     const struct {
         int frame;
         const char* button;

@@ -16,7 +16,9 @@
 #include "game/app/curtain_layer.hpp"
 #include "game/app/end_ad_dialog.hpp"
 #include "game/app/run_options.hpp"
+#include "game/app/traget_dialog.hpp"
 #include "game/data/app_info.hpp"
+#include "game/hud/game_status_layer.hpp"
 #include "game/menu/coming_soon_toast.hpp"
 #include "game/menu/main_layer.hpp"
 #include "game/platform/analytics.hpp"
@@ -421,44 +423,45 @@ protected:
 };
 
 // A start builds the run of the run state's sub-stage on a reset run state, saves it as the
-// last played one, adds it and presents the target; with no HUD to close the presentation the
-// run goes on to its start on the next frame, and with one it waits for the HUD.
+// last played one, adds it with its HUD over it and presents the target; the run waits there
+// for the HUD's target card to be closed.
 TEST_F(GameSceneRunTest, AStartBuildsAndAddsTheRunOfTheRunStatesSubStage)
 {
-    for (const bool withStatusLayer : {false, true}) {
-        SCOPED_TRACE(withStatusLayer);
-        gameScene->removeAllChildrenExceptCurtain();
-        setStage(1, 2);
-        GameManager::getInstance()->takeTime(5.0f);
-        RunLog log;
-        RunOptions::getInstance()->setRunLog(&log);
-        const int plays = UDManager::getInstance()->getStagePlayCount(1, 2);
+    ASSERT_TRUE(AppInfo::getInstance()->loadGirlsInfo());
+    setStage(1, 2);
+    GameManager::getInstance()->takeTime(5.0f);
+    RunLog log;
+    RunOptions::getInstance()->setRunLog(&log);
+    const int plays = UDManager::getInstance()->getStagePlayCount(1, 2);
 
-        gameScene->onGameStart();
-        GameRunLayer* layer = runLayerChild();
-        ASSERT_TRUE(layer);
-        EXPECT_EQ(gameScene->getRunLayer(), layer);
-        EXPECT_EQ(layer->getLocalZOrder(), GameScene::kRunLayerZ);
-        EXPECT_EQ(layer->getAnchorPoint(), engine::Vec2(0.0f, 0.0f));
-        EXPECT_EQ(layer->getPosition(), engine::Vec2(0.0f, 0.0f));
-        EXPECT_EQ(layer->getMapFileName(), "stage_1_2.tmx");
-        EXPECT_EQ(layer->getRunObserver(), &log);
-        EXPECT_EQ(log.getRunCount(), 1);
-        EXPECT_EQ(GameManager::getInstance()->getTime(), GameManager::kRunSeconds);
-        EXPECT_EQ(GameManager::getInstance()->getStatus(), GameManager::Status::Targeting);
-        EXPECT_EQ(UDManager::getInstance()->getLastPlayStageId(), 1);
-        EXPECT_EQ(UDManager::getInstance()->getLastPlayStageSubId(), 2);
-        EXPECT_EQ(UDManager::getInstance()->getStagePlayCount(1, 2), plays + 1) << "gameStart";
+    gameScene->onGameStart();
+    GameRunLayer* layer = runLayerChild();
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(gameScene->getRunLayer(), layer);
+    EXPECT_EQ(layer->getLocalZOrder(), GameScene::kRunLayerZ);
+    EXPECT_EQ(layer->getAnchorPoint(), engine::Vec2(0.0f, 0.0f));
+    EXPECT_EQ(layer->getPosition(), engine::Vec2(0.0f, 0.0f));
+    EXPECT_EQ(layer->getMapFileName(), "stage_1_2.tmx");
+    EXPECT_EQ(layer->getRunObserver(), &log);
+    EXPECT_EQ(log.getRunCount(), 1);
+    EXPECT_EQ(GameManager::getInstance()->getTime(), GameManager::kRunSeconds);
+    EXPECT_EQ(GameManager::getInstance()->getStatus(), GameManager::Status::Targeting);
+    EXPECT_EQ(UDManager::getInstance()->getLastPlayStageId(), 1);
+    EXPECT_EQ(UDManager::getInstance()->getLastPlayStageSubId(), 2);
+    EXPECT_EQ(UDManager::getInstance()->getStagePlayCount(1, 2), plays + 1) << "gameStart";
 
-        if (withStatusLayer) {
-            addScreen(GameScene::kStatusLayerName, GameScene::kStatusLayerZ);
-        }
-        runFrames(2);
-        EXPECT_EQ(GameManager::getInstance()->getStatus(),
-                  withStatusLayer ? GameManager::Status::Targeting : GameManager::Status::Starting);
-        layer->setRunObserver(nullptr);
-        RunOptions::getInstance()->setRunLog(nullptr);
-    }
+    auto* hud =
+        dynamic_cast<GameStatusLayer*>(gameScene->getChildByName(GameScene::kStatusLayerName));
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->getLocalZOrder(), GameScene::kStatusLayerZ);
+    EXPECT_EQ(hud->getPosition(), engine::Vec2(0.0f, 0.0f));
+    EXPECT_EQ(hud->getScale(), 1.0f);
+
+    runFrames(2);
+    EXPECT_EQ(GameManager::getInstance()->getStatus(), GameManager::Status::Targeting);
+    EXPECT_TRUE(hud->getChildByName(TragetDialog::kChildName));
+    layer->setRunObserver(nullptr);
+    RunOptions::getInstance()->setRunLog(nullptr);
 }
 
 // A sub-stage asked for on the command line is played at once by the first game scene only.
@@ -482,8 +485,8 @@ TEST_F(GameSceneRunTest, TheCommandLinesSubStageStartsAtOnceOnce)
     EXPECT_FALSE(second->getChildByName(GameScene::kRunLayerName));
 }
 
-// A retry removes the result and the running story, builds a new run paused at once, adds and
-// starts it, and resumes it; a pause reaches the run layer.
+// A retry removes the result and the running story, builds a new run paused at once, adds it
+// with its HUD, starts and resumes it; a pause reaches the run layer.
 TEST_F(GameSceneRunTest, ARetryRebuildsTheRunAndResumesIt)
 {
     setStage(1, 2);
@@ -496,6 +499,8 @@ TEST_F(GameSceneRunTest, ARetryRebuildsTheRunAndResumesIt)
     ASSERT_TRUE(layer);
     EXPECT_EQ(gameScene->getRunLayer(), layer);
     EXPECT_EQ(layer->getLocalZOrder(), GameScene::kRunLayerZ);
+    EXPECT_TRUE(
+        dynamic_cast<GameStatusLayer*>(gameScene->getChildByName(GameScene::kStatusLayerName)));
     EXPECT_EQ(UDManager::getInstance()->getStagePlayCount(1, 2), 1);
     EXPECT_EQ(GameManager::getInstance()->getStatus(), GameManager::Status::Running);
 
