@@ -10,6 +10,7 @@
 #include "engine/math/geometry.hpp"
 #include "engine/scene/layer.hpp"
 #include "game/app/control_bindings.hpp"
+#include "game/stage/game_run_layer.hpp"
 #include "game/talk/character_word.hpp"
 
 namespace engine {
@@ -67,11 +68,11 @@ public:
     static constexpr const char* kShowTimeUpEvent = "statuslayer_show_timeup";
     static constexpr const char* kShowRunAwayEvent = "statuslayer_show_run_away";
 
-    // Events it dispatches to the run layer (none carries user data).
-    static constexpr const char* kDashStartEvent = "game_run_layer_dash_start";
-    static constexpr const char* kDashEndEvent = "game_run_layer_dash_end";
-    static constexpr const char* kJumpStartEvent = "game_run_layer_jump_start";
-    static constexpr const char* kGameResumeEvent = "game_run_layer_game_resume";
+    // Events it dispatches to the run layer, which owns them (none carries user data).
+    static constexpr const char* kDashStartEvent = GameRunLayer::kDashStartEvent;
+    static constexpr const char* kDashEndEvent = GameRunLayer::kDashEndEvent;
+    static constexpr const char* kJumpStartEvent = GameRunLayer::kJumpStartEvent;
+    static constexpr const char* kGameResumeEvent = GameRunLayer::kGameResumeEvent;
 
     // The names under which the two buttons take keys and gamepad buttons (the event
     // dispatcher's input bindings, the game's table): a bound key presses the button through
