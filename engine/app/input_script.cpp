@@ -249,10 +249,16 @@ void InputScript::observeTrace()
     Trace::setObserver([seen = m_traceSeen](const std::string& text) { seen->push_back(text); });
 }
 
-bool InputScript::traceSeen(const std::string& prefix) const
+bool InputScript::takeTraceLine(const std::string& prefix)
 {
-    return std::any_of(m_traceSeen->begin(), m_traceSeen->end(),
-                       [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    const auto line =
+        std::find_if(m_traceSeen->begin(), m_traceSeen->end(),
+                     [&](const std::string& seen) { return seen.rfind(prefix, 0) == 0; });
+    if (line == m_traceSeen->end()) {
+        return false;
+    }
+    m_traceSeen->erase(line);
+    return true;
 }
 
 void InputScript::runDue(uint64_t frame, Application* application)
@@ -260,7 +266,7 @@ void InputScript::runDue(uint64_t frame, Application* application)
     while (m_next < m_commands.size() && m_commands[m_next].frame + m_delay <= frame) {
         const Command& next = m_commands[m_next];
         if (next.kind == Kind::WaitFor) {
-            if (!traceSeen(next.traceText)) {
+            if (!takeTraceLine(next.traceText)) {
                 // Held: look again next frame, and everything after moves along with it.
                 m_delay = frame + 1 - next.frame;
                 return;

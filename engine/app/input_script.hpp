@@ -40,11 +40,13 @@ struct InputScriptParseResult;
 //                        one --screenshot saves); at once while in the background
 //   wait-for TEXT...     holds the commands after it until the run's trace (trace.hpp) has had
 //                        a line starting with TEXT (the rest of the line, spaces included; a
-//                        line written before the wait counts); every later command is delayed
-//                        by as many frames as the wait held. So a script can act on a screen
-//                        whose arrival depends on the network: "1 wait-for game scene: ready",
-//                        then "1 key Back" presses the key on the frame after the game scene is
-//                        ready. A wait never met holds the rest of the script for good.
+//                        line written before the wait counts, and each line meets one wait
+//                        only, so a second wait for the same text waits for the next such
+//                        line: a second run's result after the first); every later command is
+//                        delayed by as many frames as the wait held. So a script can act on a
+//                        screen whose arrival depends on the network: "1 wait-for game scene:
+//                        ready", then "1 key Back" presses the key on the frame after the game
+//                        scene is ready. A wait never met holds the rest of the script for good.
 class InputScript {
 public:
     enum class Kind {
@@ -109,12 +111,15 @@ public:
 
 private:
     void run(const Command& command, uint64_t frame, Application* application);
-    bool traceSeen(const std::string& prefix) const;
+    // Whether a line starting with `prefix` came that no earlier wait took; the first such line
+    // is taken.
+    bool takeTraceLine(const std::string& prefix);
 
     std::vector<Command> m_commands;
     size_t m_next = 0;
     uint64_t m_delay = 0;
-    // Shared with the trace's observer, which may outlive a moved-from script.
+    // Lines no wait has taken yet, in order. Shared with the trace's observer, which may outlive
+    // a moved-from script.
     std::shared_ptr<std::vector<std::string>> m_traceSeen =
         std::make_shared<std::vector<std::string>>();
 };

@@ -307,6 +307,38 @@ TEST_F(InputScriptRunTest, AWaitAlreadyMetHoldsNothing)
     EXPECT_EQ(r.script->getDelay(), 0u);
 }
 
+// A script that plays two runs waits for each run's result in turn: a line meets one wait.
+TEST_F(InputScriptRunTest, EachTraceLineMeetsOneWait)
+{
+    auto r = InputScript::parse(
+        "1 wait-for result\n"
+        "1 key A\n"
+        "2 wait-for result\n"
+        "2 key B\n");
+    ASSERT_TRUE(r.script) << r.error;
+    InputScript& script = *r.script;
+    script.noteTrace("result shown");
+    const struct {
+        uint64_t frame;
+        const char* line;  // noted after the frame's commands
+        std::vector<std::string> log;
+    } frames[] = {
+        {1, nullptr, {"down A", "up A"}},
+        {2, nullptr, {}},
+        {3, "result shown", {}},
+        {4, nullptr, {"down B", "up B"}},
+    };
+    for (const auto& f : frames) {
+        log.clear();
+        script.runDue(f.frame, nullptr);
+        EXPECT_EQ(log, f.log) << "frame " << f.frame;
+        if (f.line) {
+            script.noteTrace(f.line);
+        }
+    }
+    EXPECT_EQ(script.getPendingCount(), 0u);
+}
+
 TEST_F(InputScriptRunTest, SendsTheProgramToTheBackgroundAndBackAndQuits)
 {
     engine::Application application(engine::CommandLine{}, engine::AppConfig{});
