@@ -6,6 +6,7 @@
 #include "engine/action/composite_actions.hpp"
 #include "engine/action/instant_actions.hpp"
 #include "engine/action/transform_actions.hpp"
+#include "engine/app/trace.hpp"
 #include "engine/core/director.hpp"
 #include "engine/event/event_custom.hpp"
 #include "engine/event/event_dispatcher.hpp"
@@ -478,7 +479,9 @@ void GameStatusLayer::onTargetShow(engine::EventCustom* /*event*/)
         }
     };
     engine::RefPtr<TragetDialog> dialog = builder.create();
-    if (!dialog || !dialog->show(this, "TARGET")) {
+    if (dialog && dialog->show(this, "TARGET")) {
+        engine::Trace::line("hud: target card");
+    } else {
         // A sub-stage without a card goes straight to its start rather than waiting for ever
         // (the card would be asked for again every frame); the music rises as usual.
         startRun();

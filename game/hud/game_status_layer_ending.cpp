@@ -9,6 +9,7 @@
 #include "engine/action/transform_actions.hpp"
 #include "engine/anim/animation_data_cache.hpp"
 #include "engine/anim/animation_player.hpp"
+#include "engine/app/trace.hpp"
 #include "engine/base/random.hpp"
 #include "engine/core/director.hpp"
 #include "engine/event/event_custom.hpp"
@@ -131,6 +132,7 @@ void GameStatusLayer::stageClear(engine::EventCustom* /*event*/)
     UDManager* saved = UDManager::getInstance();
     const bool first = !saved->getClearStageFlag(run->getStageId(), run->getStageSubId());
     saved->setClearStageFlag(run->getStageId(), run->getStageSubId(), true);
+    engine::Trace::line(first ? "hud: first clear" : "hud: clear");
     SoundManager::getInstance()->playSE(kClearSe, kSeVolume);
 
     const engine::Size window = windowSize();
@@ -257,6 +259,7 @@ void GameStatusLayer::waitForClearTap()
     listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
     listener->onTouchEnded = [this](engine::Touch*, engine::Event*) { leaveClearTalk(); };
     m_clearTapListener = listener.get();
+    engine::Trace::line("hud: clear talk, waiting for a tap");
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         listener, m_heartCircle.get());
 }
@@ -292,11 +295,13 @@ void GameStatusLayer::leaveClearTalk()
 
 void GameStatusLayer::stageTimeUpFailer(engine::EventCustom* /*event*/)
 {
+    engine::Trace::line("hud: time up");
     stageFailed(kTimeUpSe, kTimeUpAnimation);
 }
 
 void GameStatusLayer::stageRunAwayFailer(engine::EventCustom* /*event*/)
 {
+    engine::Trace::line("hud: girls lost");
     stageFailed(kRunAwaySe, kRunAwayAnimation);
 }
 

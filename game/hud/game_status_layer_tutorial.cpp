@@ -1,6 +1,9 @@
 // The first stage's tutorial pages: two pictures that a button press dismisses, and three
 // message boxes with a picture and an OK button. The run layer has paused the run before it
 // asks for a page; dismissing one resumes it.
+#include <string>
+
+#include "engine/app/trace.hpp"
 #include "engine/core/director.hpp"
 #include "engine/event/event_custom.hpp"
 #include "engine/event/event_dispatcher.hpp"
@@ -45,6 +48,7 @@ void GameStatusLayer::showTutorialPage(int page)
         return;
     }
     m_tutorialStep = page;
+    engine::Trace::line("hud: tutorial page " + std::to_string(page));
     const engine::Size window = windowSize();
     const engine::Size half{window.width / 2, window.height};
     if (page == 0 || page == 1) {

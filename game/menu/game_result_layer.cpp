@@ -8,6 +8,7 @@
 #include "engine/action/composite_actions.hpp"
 #include "engine/action/instant_actions.hpp"
 #include "engine/action/transform_actions.hpp"
+#include "engine/app/trace.hpp"
 #include "engine/core/director.hpp"
 #include "engine/event/event_dispatcher.hpp"
 #include "engine/event/event_listener_custom.hpp"
@@ -522,7 +523,10 @@ void GameResultLayer::countUpScore()
         }));
     }
     // The sum of the steps may fall short of the total by a rounding; the total is what shows.
-    steps.push_back(engine::CallFunc::create([target, show] { show(target); }));
+    steps.push_back(engine::CallFunc::create([target, show, total] {
+        show(target);
+        engine::Trace::line("result: counted up to " + (total ? total->getString() : "-"));
+    }));
     auto countUp = engine::Sequence::create(std::move(steps));
     countUp->setTag(kCountUpTag);
     dialog->runAction(countUp);
@@ -553,6 +557,7 @@ void GameResultLayer::onOk()
     UDManager* saved = UDManager::getInstance();
     saved->setUserMoney(saved->getUserMoney() + m_earned);
     MoneyLayer::changeMoney(m_moneyNode, saved->getUserMoney());
+    engine::Trace::line("result: paid " + AppCommon::digitOmission(m_earned, true, false));
     showPawerUpNewBatch();
     removeChildByName(kDialogVeilName);
     removeChildByName(kDialogName);
@@ -631,6 +636,7 @@ void GameResultLayer::showYabeBatch()
     m_movieFrame->stopActionByTag(kOfferFadeTag);
     if (AppInfo::getInstance()->isMovieAd()) {
         Analytics::sendEvent(kMovieCategory, kMovieShownAction, "", 0);
+        engine::Trace::line("result: movie offer");
         m_movieFrame->setVisible(true);
         m_movieFrame->setOpacity(0);
         auto fade = engine::Sequence::create(engine::DelayTime::create(kOfferDelay),

@@ -20,6 +20,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/panel.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/text_atlas_widget.hpp"
 #include "game/app/curtain_layer.hpp"
 #include "game/app/custom_dialog.hpp"
 #include "game/app/game_scene.hpp"
@@ -309,6 +310,8 @@ void MainLayer::createSubStageButton(int stageId, engine::Panel* page, engine::N
             if (stageId == m_newestStageId && k == m_newestStageSubId &&
                 !button->getChildByTag(kGlowTag)) {
                 AppCommon::runLightEffect(button.get(), frame);
+                engine::Trace::line("main layer: " + std::to_string(stageId) + "-" +
+                                    std::to_string(k) + " glows");
                 button->setBrightStyle(engine::Widget::BrightStyle::Normal);
                 button->setBright(true);
             }
@@ -455,6 +458,18 @@ void MainLayer::onCallbackEnterLayer(engine::EventCustom* /*event*/)
     UDManager* saved = UDManager::getInstance();
     MoneyLayer::changeMoney(m_moneyNode, saved->getUserMoney());
     MoneyLayer::changeDiamond(m_moneyNode, saved->getUserJem());
+    traceCounters();
+}
+
+void MainLayer::traceCounters() const
+{
+    // What the two strips show, in their own characters (units as the strip's cells).
+    const auto shown = [this](const char* name) {
+        const auto* text = engine::findDescendantAs<engine::TextAtlasWidget>(m_moneyNode, name);
+        return text ? text->getString() : std::string("-");
+    };
+    engine::Trace::line("main layer: counters " + shown(MoneyLayer::kMoneyText) + " hearts, " +
+                        shown(MoneyLayer::kDiamondText) + " gems");
 }
 
 const std::vector<engine::Button*>& MainLayer::getSubStageButtons(int pageIndex) const

@@ -130,6 +130,8 @@ public:
     void pageviewCallBack(engine::PageView* sender, engine::PageView::PageEvent event);
     // Rewrites both counters from the saved state.
     void onCallbackEnterLayer(engine::EventCustom* event);
+    // A trace line with what the counters show.
+    void traceCounters() const;
     // Pays the login bonus when today's day of the month differs from the last bonus's; the
     // very first visit only remembers the day.
     void checkLoginBonus();

@@ -158,6 +158,7 @@ void MainLayer::checkLoginBonus()
     builder.callback = [this](CustomDialog::Result result) {
         if (result == CustomDialog::Result::OK) {
             MoneyLayer::changeMoney(m_moneyNode, UDManager::getInstance()->getUserMoney());
+            traceCounters();
         }
     };
     if (auto dialog = builder.create()) {
