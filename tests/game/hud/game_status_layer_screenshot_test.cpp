@@ -111,6 +111,13 @@ protected:
         return int(colours.size());
     }
 
+    // The button faces, as closing the target card shows them.
+    static void showFaces(GameStatusLayer& layer)
+    {
+        layer.getDashImage()->setVisible(true);
+        layer.getJumpImage()->setVisible(true);
+    }
+
     std::unique_ptr<engine::Renderer> m_renderer;
     engine::RefPtr<GameRunLayer> m_runLayer;
 };
@@ -133,6 +140,7 @@ TEST_P(GameStatusLayerScreenshotTest, TutorialPage)
 {
     setRun(Status::Pause, 30.0f);
     GameStatusLayer* layer = makeHud();
+    showFaces(*layer);  // the card was closed before the first page comes
     layer->showTutorialPage(0);
     const engine::Image image = draw("tutorial");
     EXPECT_GT(coloursIn(image, layer->getChildByName(GameStatusLayer::kTutorialName)), 50);
@@ -147,8 +155,7 @@ TEST_P(GameStatusLayerScreenshotTest, RunningWithTheWarningAndTheBubbles)
     GameManager* run = GameManager::getInstance();
     run->addSmallGirlScore(1280.0);
     GameStatusLayer* layer = makeHud();
-    layer->getDashImage()->setVisible(true);
-    layer->getJumpImage()->setVisible(true);
+    showFaces(*layer);
     layer->onWarningShow();
     frame(77);
     const engine::Image image = draw("running");
@@ -169,6 +176,7 @@ TEST_P(GameStatusLayerScreenshotTest, FirstClear)
         GameManager::getInstance()->addGirl(i);
     }
     GameStatusLayer* layer = makeHud();
+    showFaces(*layer);
     layer->stageClear();
     seconds(0.6f);
     draw("clear_1");
