@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/anim/animation_parser.hpp"
+#include "game/data/app_info.hpp"
+#include "tests/tools/tools_support.hpp"
 #include "tools/art/canvas.hpp"
 #include "tools/art/puppet.hpp"
 #include "tools/art/sheet_file.hpp"
@@ -60,9 +62,23 @@ std::vector<int> targetGirlIds()
     return ids;
 }
 
+// The player's character of every stage, from the configuration the game is built with.
+std::vector<int> stageRunnerIds()
+{
+    const AppInfo* info = AppInfo::getInstance();
+    std::vector<int> ids;
+    for (int stage = 1; stage <= info->getStageCount(); ++stage) {
+        ids.push_back(info->getStageInfo(stage).charaId);
+    }
+    return ids;
+}
+
 TEST(CastContent, EveryRunnerHasAPartTextureInTheSharedLayout)
 {
-    std::vector<int> ids = {1, 100, 301, 1000, 1001, 1002, 1003};
+    std::vector<int> ids = {100, 301, 1000, 1001, 1002, 1003};
+    const std::vector<int> runners = stageRunnerIds();
+    ASSERT_EQ(runners.size(), 6u);
+    ids.insert(ids.end(), runners.begin(), runners.end());
     const std::vector<int> girls = targetGirlIds();
     ASSERT_EQ(girls.size(), 32u);
     ids.insert(ids.end(), girls.begin(), girls.end());
@@ -83,6 +99,43 @@ TEST(CastContent, EveryRunnerHasAPartTextureInTheSharedLayout)
                 << name << ": " << cell.name << " is empty";
         }
     }
+}
+
+// The player's boy changes clothes from stage to stage but stays the same boy: his other
+// outfits share the head cells of his first texture pixel for pixel, and differ below the neck.
+TEST(CastContent, TheBoysOutfitsKeepHisHeadAndChangeHisClothes)
+{
+    const art::PuppetLayout& layout = art::PuppetLayout::standard();
+    const auto school = art::Canvas::readPng(content() / "characters/chara_0001_part.png");
+    ASSERT_TRUE(school.has_value());
+    const art::PuppetCell head[] = {art::PuppetCell::HairBack, art::PuppetCell::Head,
+                                    art::PuppetCell::HeadHurt, art::PuppetCell::HeadTired,
+                                    art::PuppetCell::HairFront};
+    const art::PuppetCell clothes[] = {art::PuppetCell::Torso, art::PuppetCell::UpperArm,
+                                       art::PuppetCell::Thigh, art::PuppetCell::Shoe};
+    std::vector<std::string> torsos;
+    for (int id : {2, 3}) {
+        const std::string name = printed("characters/chara_%04d_part.png", id);
+        const auto outfit = art::Canvas::readPng(content() / name);
+        ASSERT_TRUE(outfit.has_value()) << name;
+        const auto cellOf = [&](const art::Canvas& texture, art::PuppetCell which) {
+            const art::PixelBox b = layout.cell(which).box;
+            return texture.crop(b.x, b.y, b.w, b.h);
+        };
+        for (art::PuppetCell cell : head) {
+            std::string why;
+            EXPECT_TRUE(tools_test::samePixels(cellOf(*school, cell), cellOf(*outfit, cell), &why))
+                << name << ": " << layout.cell(cell).name << " " << why;
+        }
+        for (art::PuppetCell cell : clothes) {
+            std::string why;
+            EXPECT_FALSE(tools_test::samePixels(cellOf(*school, cell), cellOf(*outfit, cell), &why))
+                << name << ": " << layout.cell(cell).name << " is the school uniform's";
+        }
+        const auto bytes = cellOf(*outfit, art::PuppetCell::Torso).pngBytes();
+        torsos.emplace_back(bytes.begin(), bytes.end());
+    }
+    EXPECT_NE(torsos[0], torsos[1]) << "the street and night outfits are the same";
 }
 
 // A part's pose composed into the figure's space (points, y up), as the player draws it.

@@ -495,6 +495,83 @@ void drawHairFront(Pen& pen, const ChibiLook& look, const HeadFrame& h)
     }
 }
 
+bool showsArms(Outfit outfit)
+{
+    return outfit == Outfit::Sailor || outfit == Outfit::Dress || outfit == Outfit::Gown;
+}
+
+bool wearsTrousers(Outfit outfit)
+{
+    return outfit == Outfit::Blazer || outfit == Outfit::Hoodie || outfit == Outfit::Jacket;
+}
+
+void drawSleevedHand(Pen& pen, const ChibiLook& look, Point elbow, Point wrist, double r)
+{
+    const double width = 0.27 * r;  // the sleeve's
+    const double dx = wrist.x - elbow.x;
+    const double dy = wrist.y - elbow.y;
+    const double length = std::max(1e-6, std::hypot(dx, dy));
+    const auto beyond = [&](double d) {
+        return Point{wrist.x + dx / length * d, wrist.y + dy / length * d};
+    };
+    const Point hand = beyond(0.07 * r);
+    const Tone skin = Tone::of(look.skin, 0.14);
+    if (look.outfit == Outfit::Hoodie) {
+        // A ribbed band a little wider than the sleeve; the hand comes out of it.
+        pen.limb({beyond(-0.12 * r), wrist}, width * 1.12,
+                 Tone::of(look.top.mix(palette::shadeTint, 0.18)));
+        pen.shaded(shapes::circle(hand.x, hand.y, 0.17 * r), skin, 0.05 * r);
+        return;
+    }
+    pen.shaded(shapes::circle(hand.x, hand.y, 0.17 * r), skin, 0.05 * r);
+    pen.fill(shapes::circle(wrist.x, wrist.y, width * 0.42), look.inner);
+}
+
+double trouserWidth(Outfit outfit, double r)
+{
+    return (outfit == Outfit::Jacket ? 0.32 : 0.36) * r;
+}
+
+void drawTrouserHem(Pen& pen, const ChibiLook& look, Point knee, Point ankle, double r)
+{
+    if (look.outfit != Outfit::Hoodie) {
+        return;
+    }
+    // Jeans turned up once above the shoe, the lighter inside of the denim showing.
+    const Point from{knee.x + (ankle.x - knee.x) * 0.74, knee.y + (ankle.y - knee.y) * 0.74};
+    pen.limb({from, ankle}, 0.4 * r, Tone::of(look.bottom.lighter(0.3), 0.15));
+}
+
+void drawShoe(Pen& pen, const ChibiLook& look, double r)
+{
+    const auto shoe = shapes::roundedRect(-0.22 * r, -0.1 * r, 0.66 * r, 0.3 * r, 0.14 * r);
+    pen.shaded(shoe, Tone::of(look.shoes), 0.07 * r);
+    switch (look.outfit) {
+        case Outfit::Jacket:
+            // Leather: a dark heel and sole, a shine on the toe.
+            pen.fillInside(shoe, shapes::rect(-0.3 * r, 0.13 * r, 0.8 * r, 0.2 * r),
+                           look.shoes.mix(palette::outline, 0.55));
+            pen.fill(shapes::ellipse(0.25 * r, -0.01 * r, 0.11 * r, 0.04 * r),
+                     palette::white.withAlpha(0.6));
+            break;
+        case Outfit::Hoodie:
+            // Sneakers: a white sole and toe cap, laces across the instep.
+            pen.fillInside(shoe, shapes::rect(-0.3 * r, 0.12 * r, 0.8 * r, 0.2 * r),
+                           palette::white);
+            pen.fillInside(shoe, shapes::ellipse(0.46 * r, 0.1 * r, 0.17 * r, 0.16 * r),
+                           palette::white);
+            for (double x : {0.0, 0.11}) {
+                pen.line({{x * r, -0.07 * r}, {(x + 0.05) * r, 0.05 * r}}, 0.05 * r,
+                         palette::white);
+            }
+            break;
+        default:
+            pen.fillInside(shoe, shapes::rect(-0.3 * r, 0.12 * r, 0.8 * r, 0.2 * r),
+                           palette::white);
+            break;
+    }
+}
+
 void drawArm(Pen& pen, const ChibiLook& look, const ChibiBody& b, Point shoulder, double angle,
              double elbow)
 {
@@ -507,23 +584,14 @@ void drawArm(Pen& pen, const ChibiLook& look, const ChibiBody& b, Point shoulder
     const double width = 0.27 * r;
     const Tone sleeve = Tone::of(look.top);
     const Tone skin = Tone::of(look.skin, 0.14);
-    switch (look.outfit) {
-        case Outfit::Blazer:
-        case Outfit::BlazerSkirt:
-        case Outfit::LongSkirt:
-            pen.limb({shoulder, e, w}, width, sleeve);
-            pen.shaded(shapes::circle(hand.x, hand.y, 0.17 * r), skin, 0.05 * r);
-            pen.fill(shapes::circle(w.x, w.y, width * 0.42), palette::white);
-            break;
-        case Outfit::Sailor:
-        case Outfit::Dress:
-        case Outfit::Gown:
-            pen.limb({shoulder, e, w}, width * 0.85, skin);
-            pen.shaded(shapes::circle(hand.x, hand.y, 0.15 * r), skin, 0.05 * r);
-            pen.shaded(shapes::circle(shoulder.x, shoulder.y + 0.1 * r, 0.22 * r), sleeve,
-                       0.07 * r);
-            break;
+    if (showsArms(look.outfit)) {
+        pen.limb({shoulder, e, w}, width * 0.85, skin);
+        pen.shaded(shapes::circle(hand.x, hand.y, 0.15 * r), skin, 0.05 * r);
+        pen.shaded(shapes::circle(shoulder.x, shoulder.y + 0.1 * r, 0.22 * r), sleeve, 0.07 * r);
+        return;
     }
+    pen.limb({shoulder, e, w}, width, sleeve);
+    drawSleevedHand(pen, look, e, w, r);
 }
 
 void drawLeg(Pen& pen, const ChibiLook& look, const ChibiBody& b, Point hip, double thighAngle,
@@ -533,8 +601,9 @@ void drawLeg(Pen& pen, const ChibiLook& look, const ChibiBody& b, Point hip, dou
     const Point k = along(hip, thighAngle, b.thigh);
     const double shinAngle = thighAngle - knee;
     const Point ankle = along(k, shinAngle, b.shin);
-    if (look.outfit == Outfit::Blazer) {
-        pen.limb({hip, k, ankle}, 0.36 * r, Tone::of(look.bottom));
+    if (wearsTrousers(look.outfit)) {
+        pen.limb({hip, k, ankle}, trouserWidth(look.outfit, r), Tone::of(look.bottom));
+        drawTrouserHem(pen, look, k, ankle, r);
     } else {
         pen.limb({hip, k, ankle}, 0.27 * r, Tone::of(look.skin, 0.14));
         const Point sock = along(k, shinAngle, b.shin * 0.45);
@@ -544,9 +613,7 @@ void drawLeg(Pen& pen, const ChibiLook& look, const ChibiBody& b, Point hip, dou
     SavedState saved(pen.cr());
     cairo_translate(pen.cr(), ankle.x, ankle.y);
     cairo_rotate(pen.cr(), -shinAngle);
-    const auto shoe = shapes::roundedRect(-0.22 * r, -0.1 * r, 0.66 * r, 0.3 * r, 0.14 * r);
-    pen.shaded(shoe, Tone::of(look.shoes), 0.07 * r);
-    pen.fillInside(shoe, shapes::rect(-0.3 * r, 0.12 * r, 0.8 * r, 0.2 * r), palette::white);
+    drawShoe(pen, look, r);
 }
 
 namespace {
@@ -733,6 +800,115 @@ void drawGown(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing
                0.03 * r);
 }
 
+// The top of the trousers at the hips, under whatever is worn over them.
+void drawWaistband(Pen& pen, const ChibiLook& look, const ChibiBody& b)
+{
+    const double r = b.r;
+    const double t = b.torso;
+    pen.shaded(shapes::roundedRect(-0.5 * r, -0.16 * t, 1.0 * r, 0.3 * t, 0.1 * r),
+               Tone::of(look.bottom), 0.06 * r);
+}
+
+// An open zip hoodie over a T-shirt: the hood rolled behind the neck, the drawstrings hanging
+// at the opening, a ribbed hem, a star printed on the shirt.
+void drawHoodie(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing)
+{
+    const double r = b.r;
+    const double t = b.torso;
+    const double dx = facing * 0.18 * r;  // the chest's middle, turned like the face
+    const Tone top = Tone::of(look.top);
+    drawWaistband(pen, look, b);
+    // The hood lies on the shoulders behind the neck, its lining showing at the rim.
+    const auto hood = shapes::blob({{-0.62 * r, -t + 0.2 * t},
+                                    {-0.55 * r, -t - 0.16 * r},
+                                    {-0.1 * r, -t - 0.24 * r},
+                                    {0.3 * r, -t - 0.1 * r},
+                                    {0.2 * r, -t + 0.14 * t},
+                                    {-0.3 * r, -t + 0.3 * t}},
+                                   0.8);
+    pen.shaded(hood, top, 0.1 * r);
+    pen.fillInside(hood, shapes::ellipse(-0.08 * r, -t - 0.02 * r, 0.38 * r, 0.14 * r),
+                   look.accent.mix(palette::white, 0.35));
+    const auto body = shapes::roundedPolygon(
+        {{-0.42 * r, -t}, {0.42 * r, -t}, {0.54 * r, 0.08 * t}, {-0.52 * r, 0.08 * t}}, 0.2 * r);
+    pen.shaded(body, top, 0.14 * r);
+    const Rgb rib = look.top.mix(palette::shadeTint, 0.18);
+    pen.fillInside(body, shapes::rect(-r, -0.06 * t, 2 * r, 0.2 * t), rib);
+    pen.line({{-0.52 * r, -0.06 * t}, {0.54 * r, -0.06 * t}}, 0.035 * r,
+             palette::outline.withAlpha(0.5));
+    // The shirt in the opening, a little wider at the neck than at the hem.
+    const auto shirt = shapes::roundedPolygon({{dx - 0.2 * r, -t},
+                                               {dx + 0.2 * r, -t},
+                                               {dx + 0.11 * r, 0.08 * t},
+                                               {dx - 0.13 * r, 0.08 * t}},
+                                              0.03 * r);
+    pen.flat(shirt, look.inner);
+    pen.fillInside(shirt, shapes::ellipse(dx, -t - 0.02 * t, 0.14 * r, 0.07 * t),
+                   look.inner.mix(palette::shadeTint, 0.25));
+    pen.fillInside(shirt, shapes::star(dx + 0.02 * r, -0.5 * t, 0.2 * r, 0.09 * r, 5), look.accent);
+    // The drawstrings, each with a metal tip.
+    for (double side : {-1.0, 1.0}) {
+        const double x = dx + side * 0.17 * r;
+        const Point end{x + side * 0.02 * r, -t + 0.42 * t + (side > 0 ? 0.0 : 0.05 * t)};
+        pen.line({{x, -t + 0.04 * t}, end}, 0.055 * r, look.accent, true);
+        pen.flat(shapes::circle(end.x, end.y + 0.02 * r, 0.045 * r), palette::white);
+    }
+    // The near pocket's slanted opening.
+    pen.line({{dx + 0.2 * r, -0.38 * t}, {0.4 * r, -0.12 * t}}, 0.04 * r,
+             palette::outline.withAlpha(0.55));
+}
+
+// A dark jacket open over a light shirt with its collar open: lapels, one button, a pocket
+// square in the accent colour, the shirt showing again below the button.
+void drawJacket(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing)
+{
+    const double r = b.r;
+    const double t = b.torso;
+    const double dx = facing * 0.18 * r;  // the chest's middle, turned like the face
+    const Tone top = Tone::of(look.top, 0.3);
+    drawWaistband(pen, look, b);
+    const auto jacket = shapes::roundedPolygon(
+        {{-0.42 * r, -t}, {0.42 * r, -t}, {0.54 * r, 0.1 * t}, {-0.52 * r, 0.1 * t}}, 0.2 * r);
+    pen.shaded(jacket, top, 0.14 * r);
+    // The shirt: a deep V down to the button, and the cut-away below it.
+    const double button = -0.36 * t;
+    pen.flat(shapes::roundedPolygon(
+                 {{dx - 0.24 * r, -t}, {dx + 0.24 * r, -t}, {dx + 0.02 * r, button}}, 0.03 * r),
+             look.inner);
+    pen.flat(
+        shapes::roundedPolygon(
+            {{dx + 0.02 * r, button + 0.04 * t}, {dx + 0.2 * r, 0.1 * t}, {dx - 0.16 * r, 0.1 * t}},
+            0.03 * r),
+        look.inner);
+    // Lapels folded back along the V.
+    const Rgb lapel = look.top.mix(palette::shadeTint, 0.35);
+    for (double side : {-1.0, 1.0}) {
+        const double s = side;
+        pen.flat(shapes::roundedPolygon({{dx + s * 0.24 * r, -t},
+                                         {dx + s * 0.34 * r, -t + 0.3 * t},
+                                         {dx + s * 0.02 * r + 0.02 * r, button}},
+                                        0.03 * r),
+                 lapel);
+    }
+    // The shirt's open collar points, over the lapels.
+    for (double side : {-1.0, 1.0}) {
+        pen.flat(shapes::roundedPolygon({{dx + side * 0.2 * r, -t - 0.02 * t},
+                                         {dx + side * 0.05 * r, -t + 0.05 * t},
+                                         {dx + side * 0.2 * r, -t + 0.2 * t}},
+                                        0.02 * r),
+                 look.inner);
+    }
+    pen.flat(shapes::circle(dx + 0.04 * r, button + 0.02 * t, 0.055 * r), lapel);
+    // The pocket square on the near chest.
+    pen.flat(shapes::roundedPolygon({{0.24 * r, -0.66 * t},
+                                     {0.32 * r, -0.72 * t},
+                                     {0.4 * r, -0.64 * t},
+                                     {0.4 * r, -0.58 * t},
+                                     {0.24 * r, -0.58 * t}},
+                                    0.02 * r),
+             look.accent);
+}
+
 }  // namespace
 
 void drawTorso(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facing)
@@ -755,6 +931,12 @@ void drawTorso(Pen& pen, const ChibiLook& look, const ChibiBody& b, double facin
             break;
         case Outfit::Gown:
             drawGown(pen, look, b, facing);
+            break;
+        case Outfit::Hoodie:
+            drawHoodie(pen, look, b, facing);
+            break;
+        case Outfit::Jacket:
+            drawJacket(pen, look, b, facing);
             break;
     }
 }

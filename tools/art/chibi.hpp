@@ -11,8 +11,14 @@ namespace art {
 
 enum class HairStyle { Short, Spiky, Bob, Long, TwinTails, Ponytail, Buns };
 // BlazerSkirt is the blazer over a pleated skirt; LongSkirt a sailor top with an ankle-long
-// skirt; Gown a long evening dress. Only Blazer dresses the legs in trousers.
-enum class Outfit { Blazer, Sailor, Dress, BlazerSkirt, LongSkirt, Gown };
+// skirt; Gown a long evening dress. Hoodie is an open zip hoodie over a T-shirt, jeans with
+// turned-up cuffs and sneakers; Jacket a dark open jacket over an open-collared shirt, slim
+// trousers and leather shoes. Blazer, Hoodie and Jacket dress the legs in trousers.
+enum class Outfit { Blazer, Sailor, Dress, BlazerSkirt, LongSkirt, Gown, Hoodie, Jacket };
+
+// Sleeveless or short-sleeved outfits show the arms; trousers cover the legs to the ankle.
+bool showsArms(Outfit outfit);
+bool wearsTrousers(Outfit outfit);
 // Hurt squeezes the eyes shut (a hit); Tired droops the lids and pants.
 enum class Expression { Smile, Grin, Surprised, Determined, Wink, Joy, Hurt, Tired };
 
@@ -23,6 +29,7 @@ struct ChibiLook {
     Rgb eyeColor = Rgb::hex(0x5a3a8a);
     Outfit outfit = Outfit::Blazer;
     Rgb top = Rgb::hex(0x4a6fc0);     // jacket, blouse or dress
+    Rgb inner = palette::white;       // the shirt under an open hoodie or jacket
     Rgb bottom = Rgb::hex(0x6f7898);  // trousers or skirt
     Rgb accent = palette::pink;       // tie, ribbon, hair ties
     Rgb socks = palette::white;
@@ -86,6 +93,20 @@ void drawArm(Pen& pen, const ChibiLook& look, const ChibiBody& body, Point shoul
              double elbow);
 void drawLeg(Pen& pen, const ChibiLook& look, const ChibiBody& body, Point hip, double thighAngle,
              double knee);
+
+// The hand at the end of a sleeve and the sleeve's cuff: a shirt cuff over the wrist, or a
+// hoodie's ribbed band the hand comes out of. The forearm runs from `elbow` to `wrist`.
+void drawSleevedHand(Pen& pen, const ChibiLook& look, Point elbow, Point wrist, double r);
+
+// How wide a trouser leg is drawn, pixels, for a figure of head radius `r`.
+double trouserWidth(Outfit outfit, double r);
+// What a trouser leg shows at its hem (the jeans' turned-up cuff); the shin runs from `knee`
+// to `ankle`.
+void drawTrouserHem(Pen& pen, const ChibiLook& look, Point knee, Point ankle, double r);
+
+// A shoe on its ankle (the origin), the toe towards +x, the sole at the bottom; `r` is the
+// head radius the figure is measured by.
+void drawShoe(Pen& pen, const ChibiLook& look, double r);
 
 // The whole figure standing on (footX, footY), `height` tall including hair. `headShare` is
 // the head's part of the height (0.4 for the boy and girl runners, about 0.5 for small girls).

@@ -13,16 +13,6 @@ constexpr int cellMargin = 3;
 constexpr int textureWidth = 256;  // cells are laid in rows across this width
 constexpr int cellGap = 2;
 
-bool bareArms(Outfit outfit)
-{
-    return outfit == Outfit::Sailor || outfit == Outfit::Dress || outfit == Outfit::Gown;
-}
-
-bool trousers(Outfit outfit)
-{
-    return outfit == Outfit::Blazer;
-}
-
 // What a cell must hold, from its pivot, pixels: left, top, right, bottom.
 struct Extent {
     double left, top, right, bottom;
@@ -223,7 +213,7 @@ void drawPuppetUpperArm(Pen& pen, const ChibiLook& look, const PuppetFigure& f)
     const double r = f.body.r;
     const double width = 0.27 * r;  // the sleeve's width, as drawArm draws it
     const Point elbow{0.0, f.upperArm};
-    if (bareArms(look.outfit)) {
+    if (showsArms(look.outfit)) {
         pen.limb({{0.0, 0.0}, elbow}, width * 0.85, Tone::of(look.skin, 0.14));
         pen.shaded(shapes::circle(0.0, 0.1 * r, 0.22 * r), Tone::of(look.top), 0.07 * r);
     } else {
@@ -238,13 +228,12 @@ void drawPuppetLowerArm(Pen& pen, const ChibiLook& look, const PuppetFigure& f)
     const Point wrist{0.0, f.lowerArm};
     const Point hand{0.0, f.lowerArm + 0.07 * r};
     const Tone skin = Tone::of(look.skin, 0.14);
-    if (bareArms(look.outfit)) {
+    if (showsArms(look.outfit)) {
         pen.limb({{0.0, 0.0}, wrist}, width * 0.85, skin);
         pen.shaded(shapes::circle(hand.x, hand.y, 0.15 * r), skin, 0.05 * r);
     } else {
         pen.limb({{0.0, 0.0}, wrist}, width, Tone::of(look.top));
-        pen.shaded(shapes::circle(hand.x, hand.y, 0.17 * r), skin, 0.05 * r);
-        pen.fill(shapes::circle(wrist.x, wrist.y, width * 0.42), palette::white);
+        drawSleevedHand(pen, look, {0.0, 0.0}, wrist, r);
     }
 }
 
@@ -252,8 +241,8 @@ void drawPuppetThigh(Pen& pen, const ChibiLook& look, const PuppetFigure& f)
 {
     const double r = f.body.r;
     const Point knee{0.0, f.body.thigh};
-    if (trousers(look.outfit)) {
-        pen.limb({{0.0, 0.0}, knee}, 0.36 * r, Tone::of(look.bottom));
+    if (wearsTrousers(look.outfit)) {
+        pen.limb({{0.0, 0.0}, knee}, trouserWidth(look.outfit, r), Tone::of(look.bottom));
     } else {
         pen.limb({{0.0, 0.0}, knee}, 0.27 * r, Tone::of(look.skin, 0.14));
     }
@@ -263,8 +252,9 @@ void drawPuppetShin(Pen& pen, const ChibiLook& look, const PuppetFigure& f)
 {
     const double r = f.body.r;
     const Point ankle{0.0, f.body.shin};
-    if (trousers(look.outfit)) {
-        pen.limb({{0.0, 0.0}, ankle}, 0.36 * r, Tone::of(look.bottom));
+    if (wearsTrousers(look.outfit)) {
+        pen.limb({{0.0, 0.0}, ankle}, trouserWidth(look.outfit, r), Tone::of(look.bottom));
+        drawTrouserHem(pen, look, {0.0, 0.0}, ankle, r);
     } else {
         pen.limb({{0.0, 0.0}, ankle}, 0.27 * r, Tone::of(look.skin, 0.14));
         pen.limb({{0.0, f.body.shin * 0.45}, ankle}, 0.3 * r, Tone::of(look.socks, 0.12));
@@ -273,10 +263,7 @@ void drawPuppetShin(Pen& pen, const ChibiLook& look, const PuppetFigure& f)
 
 void drawPuppetShoe(Pen& pen, const ChibiLook& look, const PuppetFigure& f)
 {
-    const double r = f.body.r;
-    const auto shoe = shapes::roundedRect(-0.22 * r, -0.1 * r, 0.66 * r, 0.3 * r, 0.14 * r);
-    pen.shaded(shoe, Tone::of(look.shoes), 0.07 * r);
-    pen.fillInside(shoe, shapes::rect(-0.3 * r, 0.12 * r, 0.8 * r, 0.2 * r), palette::white);
+    drawShoe(pen, look, f.body.r);
 }
 
 }  // namespace art

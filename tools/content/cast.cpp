@@ -30,6 +30,30 @@ ChibiLook boyLook()
     return look;
 }
 
+ChibiLook boyStreetLook()
+{
+    ChibiLook look = boyLook();
+    look.outfit = Outfit::Hoodie;
+    look.top = palette::yellow;
+    look.inner = palette::white;
+    look.bottom = Rgb::hex(0x4a6ab8);
+    look.accent = palette::pink;
+    look.shoes = palette::red;
+    return look;
+}
+
+ChibiLook boyNightLook()
+{
+    ChibiLook look = boyLook();
+    look.outfit = Outfit::Jacket;
+    look.top = Rgb::hex(0x8e3058);
+    look.inner = Rgb::hex(0xf4f0ff);
+    look.bottom = Rgb::hex(0x4a4866);
+    look.accent = Rgb::hex(0x4fd8ff);
+    look.shoes = Rgb::hex(0x5a3a3a);
+    return look;
+}
+
 std::vector<ChibiLook> smallGirlLooks()
 {
     struct Recipe {
@@ -287,6 +311,8 @@ const std::vector<CastMember>& puppetCast()
     static const std::vector<CastMember> cast = [] {
         std::vector<CastMember> members;
         members.push_back({1, boyLook()});
+        members.push_back({2, boyStreetLook()});
+        members.push_back({3, boyNightLook()});
         members.push_back({100, lookOf(kendoBoy, false), Prop::BambooSword});
         members.push_back({301, lookOf(batBoy, false), Prop::Bat});
         members.push_back({1000, lookOf(rival, false)});
