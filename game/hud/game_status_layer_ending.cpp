@@ -15,8 +15,10 @@
 #include "engine/event/event_custom.hpp"
 #include "engine/event/event_dispatcher.hpp"
 #include "engine/event/event_listener_touch_one_by_one.hpp"
+#include "engine/event/input_bindings.hpp"
 #include "engine/physics/physics_body.hpp"
 #include "engine/render/label.hpp"
+#include "game/app/control_bindings.hpp"
 #include "game/app/curtain_layer.hpp"
 #include "game/app/game_scene.hpp"
 #include "game/chara/player_base.hpp"
@@ -260,17 +262,24 @@ void GameStatusLayer::waitForClearTap()
     listener->onTouchEnded = [this](engine::Touch*, engine::Event*) { leaveClearTalk(); };
     m_clearTapListener = listener.get();
     engine::Trace::line("hud: clear talk, waiting for a tap");
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener, m_heartCircle.get());
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    events->addEventListenerWithSceneGraphPriority(listener, m_heartCircle.get());
+    // The wipe is the screen's OK button meanwhile: the OK keys (Enter among them, which drives
+    // no other button) tap it as they answer a dialog.
+    events->getInputBindings().setButtonNode(ControlBindings::kOkButton, m_heartCircle.get());
 }
 
 void GameStatusLayer::leaveClearTalk()
 {
     // The first tap ends the talk; the listener goes so that a second one hands over nothing.
     if (m_clearTapListener) {
-        engine::Director::getInstance()->getEventDispatcher()->removeEventListener(
-            m_clearTapListener);
+        engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+        events->removeEventListener(m_clearTapListener);
         m_clearTapListener = nullptr;
+        if (events->getInputBindings().getButtonNode(ControlBindings::kOkButton) ==
+            m_heartCircle.get()) {
+            events->getInputBindings().clearButtonNode(ControlBindings::kOkButton);
+        }
     }
     for (const char* name : {kRedHeartName, kSuccessMessageName}) {
         if (engine::Node* node = getChildByName(name)) {

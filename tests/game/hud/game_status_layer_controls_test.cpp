@@ -10,9 +10,11 @@
 #include "engine/ui/button.hpp"
 #include "game/app/control_bindings.hpp"
 #include "game/app/custom_dialog.hpp"
+#include "game/app/game_scene.hpp"
 #include "game/app/traget_dialog.hpp"
 #include "game/hud/game_status_layer.hpp"
 #include "game/run/game_manager.hpp"
+#include "game/save/ud_manager.hpp"
 #include "tests/game/hud/hud_test_support.hpp"
 
 namespace {
@@ -153,6 +155,30 @@ TEST_F(HudControlsTest, TheOkKeysCloseTheTargetCardAndTheTutorialBoxesNotTheButt
         // With nothing over the buttons, Space and A jump (Enter is only OK).
         tapKey(key);
         EXPECT_EQ(jump.count(), key == KeyCode::Enter ? 0 : 1);
+        scene()->removeChild(layer);
+    }
+}
+
+// The first clear's talk waits for a tap; the OK keys give it one, Enter included, and once the
+// talk has gone they answer nothing more there.
+TEST_F(HudControlsTest, TheOkKeysEndTheFirstClearsTalkAsATapDoes)
+{
+    for (const KeyCode key : {KeyCode::Enter, KeyCode::Space, KeyCode::GamepadA}) {
+        SCOPED_TRACE(int(key));
+        UDManager::getInstance()->setClearStageFlag(1, 1, false);
+        GameStatusLayer* layer = makeHud();
+        EventCounter result(GameScene::kGameResultEvent);
+        GameManager::getInstance()->setStatus(Status::Clear);
+        dispatch(GameStatusLayer::kStageClearEvent);
+        seconds(1.0f);
+        tapKey(key);  // the wipe is still on its way: nothing to answer yet
+        seconds(12.0f);
+        EXPECT_EQ(result.count(), 0);
+        tapKey(key);
+        seconds(2.0f);
+        EXPECT_EQ(result.count(), 1);
+        EXPECT_NE(events().getInputBindings().getButtonNode(ControlBindings::kOkButton),
+                  layer->getHeartCircle());
         scene()->removeChild(layer);
     }
 }
