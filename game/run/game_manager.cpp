@@ -84,3 +84,26 @@ float GameManager::getScreenOutHeightTopFromPlayer() const
     const float h = windowSize().height;
     return getScreenOutHeightBottomFromPlayer() + h * (1.0f / m_tragetScale);
 }
+
+const char* GameManager::statusName(Status status)
+{
+    switch (status) {
+        case Status::Prepare:
+            return "Prepare";
+        case Status::Targeting:
+            return "Targeting";
+        case Status::Starting:
+            return "Starting";
+        case Status::Running:
+            return "Running";
+        case Status::Pause:
+            return "Pause";
+        case Status::GirlsLost:
+            return "GirlsLost";
+        case Status::TimeUp:
+            return "TimeUp";
+        case Status::Clear:
+            return "Clear";
+    }
+    return "?";
+}

@@ -50,6 +50,9 @@ public:
     void init();
 
     void setStatus(Status status) { m_status = status; }
+    // The status's name as logs and run events write it ("Running", "Clear", ...); "?" for a
+    // value outside the enumeration.
+    static const char* statusName(Status status);
     Status getStatus() const { return m_status; }
     bool isGameTargeting() const { return m_status == Status::Targeting; }
     bool isGameStarting() const { return m_status == Status::Starting; }

@@ -190,29 +190,6 @@ void GameRunLayer::notify(const char* kind, const PlayerBase* runner, int catego
     m_runObserver->onRunEvent(event);
 }
 
-const char* GameRunLayer::statusName(GameManager::Status status)
-{
-    switch (status) {
-        case GameManager::Status::Prepare:
-            return "Prepare";
-        case GameManager::Status::Targeting:
-            return "Targeting";
-        case GameManager::Status::Starting:
-            return "Starting";
-        case GameManager::Status::Running:
-            return "Running";
-        case GameManager::Status::Pause:
-            return "Pause";
-        case GameManager::Status::GirlsLost:
-            return "GirlsLost";
-        case GameManager::Status::TimeUp:
-            return "TimeUp";
-        case GameManager::Status::Clear:
-            return "Clear";
-    }
-    return "";
-}
-
 // --- the runners
 
 void GameRunLayer::createRunners(int mode, engine::Vec2 playerStart, engine::Vec2 girlStart)

@@ -257,8 +257,6 @@ public:
     static constexpr const char* kRunEventResult = "result";
     static constexpr const char* kRunnerPlayer = "player";
     static constexpr const char* kRunnerGirl = "girl";
-    // RunEvent::detail of a result: the status's name.
-    static const char* statusName(GameManager::Status status);
 
     // A run layer for the run state's stage and sub-stage; null when neither that stage's map
     // nor the debug map can be built.

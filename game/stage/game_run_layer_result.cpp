@@ -27,7 +27,7 @@ void GameRunLayer::gameResult(GameManager::Status status)
     runAction(SoundManager::getInstance()->getFadeOutVolumeOfBGM(kMusicFadeOutSeconds));
     saveRankings();
     sendResultAnalytics(status);
-    notify(kRunEventResult, nullptr, 0, statusName(status));
+    notify(kRunEventResult, nullptr, 0, GameManager::statusName(status));
 }
 
 void GameRunLayer::saveRankings()

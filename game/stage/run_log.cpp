@@ -224,7 +224,7 @@ std::string RunLog::formatFrame(uint64_t frame, const FrameState& state)
 {
     return "{\"frame\":" + std::to_string(frame) +
            ",\"time\":" + number(state.time, kValueDecimals) + ",\"status\":\"" +
-           statusName(state.status) + "\",\"player\":" + runnerObject(state.player) +
+           GameManager::statusName(state.status) + "\",\"player\":" + runnerObject(state.player) +
            ",\"girl\":" + runnerObject(state.girl) +
            ",\"small_girls\":" + std::to_string(state.smallGirlCount) +
            ",\"score\":" + number(state.smallGirlScore, kValueDecimals) + "}";
@@ -238,29 +238,6 @@ std::string RunLog::formatEvent(uint64_t frame, const RunEvent& event)
            ",\"x\":" + number(event.x, kPointDecimals) +
            ",\"y\":" + number(event.y, kPointDecimals) + ",\"detail\":" + quoted(event.detail) +
            "}";
-}
-
-const char* RunLog::statusName(GameManager::Status status)
-{
-    switch (status) {
-        case GameManager::Status::Prepare:
-            return "Prepare";
-        case GameManager::Status::Targeting:
-            return "Targeting";
-        case GameManager::Status::Starting:
-            return "Starting";
-        case GameManager::Status::Running:
-            return "Running";
-        case GameManager::Status::Pause:
-            return "Pause";
-        case GameManager::Status::GirlsLost:
-            return "GirlsLost";
-        case GameManager::Status::TimeUp:
-            return "TimeUp";
-        case GameManager::Status::Clear:
-            return "Clear";
-    }
-    return "?";
 }
 
 const char* RunLog::runnerStatusName(int status)

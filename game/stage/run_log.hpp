@@ -89,7 +89,6 @@ public:
     static std::string formatFrame(uint64_t frame, const FrameState& state);
     static std::string formatEvent(uint64_t frame, const RunEvent& event);
     // Names in the log.
-    static const char* statusName(GameManager::Status status);
     static const char* runnerStatusName(int status);
 
 private:

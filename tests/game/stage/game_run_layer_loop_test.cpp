@@ -373,7 +373,7 @@ TEST_F(RunLoop, TimeUpIsGirlsLostOnlyFarAheadOfTheGirl)
         EXPECT_EQ(countHudEvents(c.hudEvent), 1);
         ASSERT_EQ(observer.of(GameRunLayer::kRunEventResult).size(), 1u);
         EXPECT_EQ(observer.of(GameRunLayer::kRunEventResult)[0].detail,
-                  GameRunLayer::statusName(c.result));
+                  GameManager::statusName(c.result));
         // Decided once: the result paused the run.
         frames(5);
         EXPECT_EQ(observer.of(GameRunLayer::kRunEventResult).size(), 1u);

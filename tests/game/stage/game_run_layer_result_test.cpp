@@ -59,7 +59,7 @@ TEST_F(RunResult, TheEndOfARunRecordsItsCountersAndTellsTheHud)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
-                     << GameRunLayer::statusName(c.status) << " " << c.nextReleased);
+                     << GameManager::statusName(c.status) << " " << c.nextReleased);
         UDManager* saved = UDManager::getInstance();
         saved->setReleaseStageFlag(1, 4, c.nextReleased);
         saved->setAdMovieShowCount(2);

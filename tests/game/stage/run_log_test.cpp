@@ -84,7 +84,7 @@ TEST(RunLogLines, NamesEveryStatus)
         {GameManager::Status::TimeUp, "TimeUp"},     {GameManager::Status::Clear, "Clear"},
     };
     for (const auto& c : runs) {
-        EXPECT_STREQ(RunLog::statusName(c.status), c.name);
+        EXPECT_STREQ(GameManager::statusName(c.status), c.name);
     }
     const char* runners[] = {"Run", "Jump", "Fall", "Clash", "Flying", "Recovering"};
     for (int status = 0; status < 6; ++status) {
