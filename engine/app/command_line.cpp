@@ -170,6 +170,8 @@ std::string helpLine(const std::string& option, const std::string& text)
         std::string value;
         if (inlineValue) {
             value = *inlineValue;
+        } else if (programOption && programOption->valueWhenAbsent) {
+            value = *programOption->valueWhenAbsent;
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
         } else {
@@ -191,7 +193,10 @@ std::string commandLineHelp(const AppConfig& config)
 {
     std::string programLines;
     for (const ProgramOption& option : config.programOptions) {
-        programLines += helpLine(option.name + " " + option.valueName, option.help);
+        const std::string form = option.valueWhenAbsent
+                                     ? option.name + "[=" + option.valueName + "]"
+                                     : option.name + " " + option.valueName;
+        programLines += helpLine(form, option.help);
     }
     const std::string size =
         std::to_string(config.windowWidth) + "x" + std::to_string(config.windowHeight);

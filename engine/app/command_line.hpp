@@ -18,6 +18,9 @@ struct ProgramOption {
     std::string help;       // one line for --help
     // The value is a path, made absolute from the current directory as the engine's own are.
     bool isPath = false;
+    // When set, the value may be left out: "--name" alone takes this value, and only
+    // "--name=VALUE" gives another (the next argument is never this option's value).
+    std::optional<std::string> valueWhenAbsent;
 };
 
 // Pixels.

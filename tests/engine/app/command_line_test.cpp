@@ -146,6 +146,7 @@ TEST(CommandLine, TakesTheProgramsOwnOptions)
     const std::vector<engine::ProgramOption> program = {
         {"--level", "N", "start at level N", false},
         {"--log", "FILE", "write a log", true},
+        {"--bot", "KIND", "let a bot play", false, "fair"},
     };
     const std::string here = std::filesystem::current_path().string();
     const struct {
@@ -153,6 +154,7 @@ TEST(CommandLine, TakesTheProgramsOwnOptions)
         std::optional<std::string> level;
         std::optional<std::string> log;
         const char* error;
+        std::optional<std::string> bot = std::nullopt;
     } cases[] = {
         {{"--level", "3"}, "3", std::nullopt, ""},
         {{"--level=x-y", "--log", "out.jsonl"}, "x-y", here + "/out.jsonl", ""},
@@ -160,6 +162,12 @@ TEST(CommandLine, TakesTheProgramsOwnOptions)
         {{"--level"}, std::nullopt, std::nullopt, "--level needs a value"},
         {{"--level="}, std::nullopt, std::nullopt, "invalid value for --level: "},
         {{"--levels", "3"}, std::nullopt, std::nullopt, "unknown option: --levels"},
+        // A value that may be left out is only ever given with "=".
+        {{"--bot"}, std::nullopt, std::nullopt, "", "fair"},
+        {{"--bot", "--level", "2"}, "2", std::nullopt, "", "fair"},
+        {{"--bot=idle", "--level=4"}, "4", std::nullopt, "", "idle"},
+        {{"--bot", "idle"}, std::nullopt, std::nullopt, "unknown option: idle"},
+        {{"--bot="}, std::nullopt, std::nullopt, "invalid value for --bot: "},
     };
     for (const auto& c : cases) {
         const auto r = parseCommandLine(c.args, program);
@@ -170,6 +178,7 @@ TEST(CommandLine, TakesTheProgramsOwnOptions)
         }
         EXPECT_EQ(r.options->getProgramValue("--level"), c.level);
         EXPECT_EQ(r.options->getProgramValue("--log"), c.log);
+        EXPECT_EQ(r.options->getProgramValue("--bot"), c.bot);
     }
     EXPECT_EQ(parseCommandLine({"--level", "3"}).error, "unknown option: --level");
 
@@ -179,6 +188,7 @@ TEST(CommandLine, TakesTheProgramsOwnOptions)
     const std::string help = engine::commandLineHelp(config);
     EXPECT_NE(help.find("  --level N           start at level N\n"), std::string::npos) << help;
     EXPECT_NE(help.find("  --log FILE          write a log\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("  --bot[=KIND]        let a bot play\n"), std::string::npos) << help;
     EXPECT_NE(help.find("  --record FILE"), std::string::npos);
 }
 
