@@ -34,9 +34,16 @@ UDManager* UDManager::getInstance()
 
 UDManager::~UDManager() = default;
 
+void UDManager::overridePowerLevel(const char* key, int level)
+{
+    m_levelOverrides[key] = level;
+}
+
 int UDManager::readLevel(const char* key, int maximum)
 {
-    const int stored = getDataInt(key, 1, kEncrypt);
+    const auto overridden = m_levelOverrides.find(key);
+    const int stored =
+        overridden != m_levelOverrides.end() ? overridden->second : getDataInt(key, 1, kEncrypt);
     if (stored > maximum) {
         return maximum;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "game/save/quarn_user_default.hpp"
@@ -111,6 +112,11 @@ public:
     void setStaminaLevel(int value);
     int getStaminaRecoveryLevel();
     void setStaminaRecoveryLevel(int value);
+    // A level that holds for this process in place of the saved one (key: one of the five level
+    // keys above), read through the same limits; it is never written, and the setters still
+    // write the saved level. For throwaway runs (plimbo --power-levels).
+    void overridePowerLevel(const char* key, int level);
+    void clearPowerLevelOverrides() { m_levelOverrides.clear(); }
 
     // Heart points earned by the last run, in whole points; default 1.
     int getPreGetHeartPoint();
@@ -150,6 +156,7 @@ public:
 
 private:
     int readLevel(const char* key, int maximum);
+    std::map<std::string, int> m_levelOverrides;
     bool readFlag(const char* key);
     void writeFlag(const char* key, bool value);
 };

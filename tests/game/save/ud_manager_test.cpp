@@ -260,6 +260,39 @@ TEST_F(UDManagerTest, LevelsAreLimitedOnReadAndNotRewritten)
     }
 }
 
+// An overriding level is read through the same limits, in place of the saved one, and leaves the
+// saved value alone; setters still write the saved level underneath.
+TEST_F(UDManagerTest, OverriddenLevelsAreReadButNeverWritten)
+{
+    const struct {
+        const char* name;
+        int (UDManager::*get)();
+        void (UDManager::*set)(int);
+        int overriding;
+        int read;
+    } cases[] = {
+        {"speed_level", &UDManager::getSpeedLevel, &UDManager::setSpeedLevel, 12, 12},
+        {"jump_level", &UDManager::getJumpCount, &UDManager::setJumpCount, 9, 6},
+        {"coin_level", &UDManager::getCoinLevel, &UDManager::setCoinLevel, -3, 1},
+        {"stamina_level", &UDManager::getStaminaLevel, &UDManager::setStaminaLevel, 250, 100},
+        {"stamina_recovery_level", &UDManager::getStaminaRecoveryLevel,
+         &UDManager::setStaminaRecoveryLevel, 40, 40},
+    };
+    UDManager* ud = UDManager::getInstance();
+    for (const auto& c : cases) {
+        (ud->*c.set)(3);
+        ud->overridePowerLevel(c.name, c.overriding);
+        EXPECT_EQ((ud->*c.get)(), c.read) << c.name;
+        (ud->*c.set)(4);
+        EXPECT_EQ((ud->*c.get)(), c.read) << c.name << " after a write";
+        EXPECT_EQ(ud->getDataInt(c.name, 0, true), 4) << c.name;
+    }
+    ud->clearPowerLevelOverrides();
+    for (const auto& c : cases) {
+        EXPECT_EQ((ud->*c.get)(), 4) << c.name;
+    }
+}
+
 TEST_F(UDManagerTest, HeartPointsAreRoundedOnWriteAndLimitedOnRead)
 {
     const double inf = std::numeric_limits<double>::infinity();
