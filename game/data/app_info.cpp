@@ -98,28 +98,46 @@ void replaceFirst(std::string& text, const char* token, const std::string& value
     }
 }
 
-struct PowerUp {
-    int level;
-    float moneyFactor;
-    float gemFactor;
+// A power-up's price factors, for heart points and for gems.
+struct PriceFactors {
+    float money;
+    float gems;
 };
 
-PowerUp powerUpOf(ParamType type)
+PriceFactors factorsOf(ParamType type)
+{
+    switch (type) {
+        case ParamType::Speed:
+            return {1.0f, 1.0f};
+        case ParamType::Stamina:
+            return {0.89f, 1.0f};
+        case ParamType::StaminaRecovery:
+            return {1.02f, 1.02f};
+        case ParamType::Coin:
+            return {0.83f, 1.0f};
+        case ParamType::Jump:
+            return {1.03f, 1.03f};
+    }
+    return {1.0f, 1.0f};
+}
+
+// The saved level of a power-up; 1 for a type that names none.
+int savedLevelOf(ParamType type)
 {
     UDManager* ud = UDManager::getInstance();
     switch (type) {
         case ParamType::Speed:
-            return {ud->getSpeedLevel(), 1.0f, 1.0f};
+            return ud->getSpeedLevel();
         case ParamType::Stamina:
-            return {ud->getStaminaLevel(), 0.89f, 1.0f};
+            return ud->getStaminaLevel();
         case ParamType::StaminaRecovery:
-            return {ud->getStaminaRecoveryLevel(), 1.02f, 1.02f};
+            return ud->getStaminaRecoveryLevel();
         case ParamType::Coin:
-            return {ud->getCoinLevel(), 0.83f, 1.0f};
+            return ud->getCoinLevel();
         case ParamType::Jump:
-            return {ud->getJumpCount(), 1.03f, 1.03f};
+            return ud->getJumpCount();
     }
-    return {1, 1.0f, 1.0f};
+    return 1;
 }
 
 }  // namespace
@@ -372,21 +390,24 @@ int AppInfo::getNextSubStageId(int stageId, int subId) const
 
 double AppInfo::getLevelupMoney(ParamType type) const
 {
-    const PowerUp p = powerUpOf(type);
+    return getLevelupMoneyAt(type, savedLevelOf(type));
+}
+
+double AppInfo::getLevelupMoneyAt(ParamType type, int level) const
+{
     const auto& list = type == ParamType::Jump ? m_levelupJumpMoneys : m_levelupMoneys;
     if (list.empty()) {
         return kUnavailablePrice;
     }
     // The factor is single precision; the product is kept in double without rounding.
-    return static_cast<double>(p.moneyFactor) * list[levelIndex(p.level, list.size())];
+    return static_cast<double>(factorsOf(type).money) * list[levelIndex(level, list.size())];
 }
 
 double AppInfo::getLevelupDiamond(ParamType type) const
 {
-    const PowerUp p = powerUpOf(type);
     const auto& table = type == ParamType::Jump ? m_levelupJumpDiamonds : m_levelupDiamonds;
-    const float price = static_cast<float>(table[levelIndex(p.level, table.size())]);
-    return static_cast<double>(p.gemFactor * price);
+    const float price = static_cast<float>(table[levelIndex(savedLevelOf(type), table.size())]);
+    return static_cast<double>(factorsOf(type).gems * price);
 }
 
 float AppInfo::calcHeartBounsRate(int coinLevel) const

@@ -103,6 +103,8 @@ public:
     // Heart points for the next level of the power-up: the configuration's price of the
     // current level times the power-up's factor.
     double getLevelupMoney(ParamType type) const;
+    // The same price for the next level from `level` rather than the saved one.
+    double getLevelupMoneyAt(ParamType type, int level) const;
     // Gems for the next level of the power-up.
     double getLevelupDiamond(ParamType type) const;
     // Heart bonus rate of a coin level; the last entry for a level outside 1 to 100.

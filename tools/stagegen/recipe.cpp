@@ -229,6 +229,9 @@ bool readSetting(std::string_view keyword, const std::vector<std::string_view>& 
     if (keyword == "tiles") {
         return in.number(words[1], "tiles", 1, stagetiles::stageCount, recipe.tiles);
     }
+    if (keyword == "jump-lead") {
+        return in.number(words[1], "jump-lead", 2, 12, recipe.jumpLead);
+    }
     if (!in.number(words[1], "seed", 0, 2147483647, value)) {
         return false;
     }
@@ -259,8 +262,8 @@ std::optional<std::pair<int, int>> subStageOfName(std::string_view name)
 std::optional<Recipe> parseRecipe(std::string_view text, const std::string& name,
                                   std::vector<std::string>& errors)
 {
-    static const std::set<std::string_view> settings = {"length", "start", "girl-start", "seed",
-                                                        "mode",   "tiles", "auto-jumps"};
+    static const std::set<std::string_view> settings = {
+        "length", "start", "girl-start", "seed", "mode", "tiles", "auto-jumps", "jump-lead"};
     const size_t errorsBefore = errors.size();
     Recipe recipe;
     recipe.name = name;

@@ -58,6 +58,8 @@ struct Recipe {
     int mode = 0;
     std::uint32_t seed = 1;
     bool autoJumps = true;
+    // Columns before a block on the ground where the girl runner's automatic jump point goes.
+    int jumpLead = 3;
     std::vector<Placement> placements;  // in recipe order
     std::vector<Scatter> scatters;
 };

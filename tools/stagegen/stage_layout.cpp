@@ -46,9 +46,8 @@ constexpr int hangClearance = 3;
 // Scattered obstacles keep this many columns from each other, from gaps and from the start.
 constexpr int obstacleSpacing = 4;
 constexpr int clearAfterStart = 14;
-// Where the girl runner jumps before what she would run into: three columns before a block,
-// two before a gap.
-constexpr int jumpBeforeBlock = 3;
+// Where the girl runner jumps before a gap she would run into (before a block: the recipe's
+// jump-lead).
 constexpr int jumpBeforeGap = 2;
 
 const char* thingName(Thing thing)
@@ -427,7 +426,7 @@ private:
     {
         std::vector<int> columns;
         for (int c : m_groundBlocks) {
-            columns.push_back(c - jumpBeforeBlock);
+            columns.push_back(c - m_recipe.jumpLead);
         }
         for (int c = 1; c < width(); ++c) {
             if (surface(c) == noGround && surface(c - 1) != noGround) {

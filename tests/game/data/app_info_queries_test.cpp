@@ -181,6 +181,30 @@ TEST_F(Prices, EachPowerUpUsesItsLevelAndFactor)
     }
 }
 
+// The price from a level given is the price the shop asks when that level is saved.
+TEST_F(Prices, APriceAtALevelIsThePriceWithThatLevelSaved)
+{
+    const struct {
+        ParamType type;
+        void (UDManager::*set)(int);
+    } kinds[] = {
+        {ParamType::Speed, &UDManager::setSpeedLevel},
+        {ParamType::Stamina, &UDManager::setStaminaLevel},
+        {ParamType::StaminaRecovery, &UDManager::setStaminaRecoveryLevel},
+        {ParamType::Coin, &UDManager::setCoinLevel},
+        {ParamType::Jump, &UDManager::setJumpCount},
+    };
+    for (const auto& k : kinds) {
+        for (const int level : {1, 2, 5, 6}) {
+            (ud()->*k.set)(level);
+            EXPECT_EQ(AppInfo::getInstance()->getLevelupMoneyAt(k.type, level),
+                      AppInfo::getInstance()->getLevelupMoney(k.type))
+                << static_cast<int>(k.type) << " level " << level;
+        }
+        (ud()->*k.set)(1);
+    }
+}
+
 TEST_F(Prices, StaminaLevelFiveCostsTheFifthPriceTimes089AndThreeGems)
 {
     ud()->setStaminaLevel(5);

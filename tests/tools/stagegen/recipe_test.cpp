@@ -19,6 +19,7 @@ TEST(Recipe, ReadsSettingsAndPlacementsWithTheirDefaults)
                                         "enemy 50 hang\n"
                                         "girls 60 count 3 every 2 on-step\n"
                                         "auto-jumps off\n"
+                                        "jump-lead 7\n"
                                         "scatter enemies 4\n",
                                     "stage_2_3", errors);
     ASSERT_TRUE(recipe) << errors.front();
@@ -29,6 +30,7 @@ TEST(Recipe, ReadsSettingsAndPlacementsWithTheirDefaults)
     EXPECT_EQ(recipe->girlStart, 12);
     EXPECT_EQ(recipe->seed, 7u);
     EXPECT_FALSE(recipe->autoJumps);
+    EXPECT_EQ(recipe->jumpLead, 7);
     ASSERT_EQ(recipe->placements.size(), 5u);
     const Placement& gap = recipe->placements[0];
     EXPECT_EQ(gap.line, 6);
@@ -69,6 +71,7 @@ TEST(Recipe, NamesTheLineOfEveryFault)
         {"length 200\n", "stage_1_1.recipe:4: length given twice"},
         {"auto-jumps maybe\n", "stage_1_1.recipe:4: auto-jumps is on or off"},
         {"tiles 7\n", "stage_1_1.recipe:4: tiles 7 is outside 1 to 6"},
+        {"jump-lead 1\n", "stage_1_1.recipe:4: jump-lead 1 is outside 2 to 12"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> errors;

@@ -103,6 +103,11 @@ TEST(StageLayout, TheGirlRunnerJumpsBeforeBlocksAndGaps)
     const uint32_t jump = object(st::objectActionJump);
     EXPECT_EQ(automatic->at(MapLayer::ActionPoint, 37, surfaceRow + 1), jump);
     EXPECT_EQ(automatic->at(MapLayer::ActionPoint, 58, surfaceRow + 1), jump);
+    // A faster girl needs her jump further ahead of a block.
+    const auto led = layOut("jump-lead 8\nblock 40\n");
+    ASSERT_TRUE(led);
+    EXPECT_EQ(led->at(MapLayer::ActionPoint, 32, surfaceRow + 1), jump);
+    EXPECT_EQ(led->at(MapLayer::ActionPoint, 37, surfaceRow + 1), 0u);
 
     // A point of the recipe's own near the block stands for the automatic one.
     const auto explicitPoint = layOut("block 40\ngirl-wait 38\n");
