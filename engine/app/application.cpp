@@ -19,6 +19,7 @@
 #include "engine/network/pending_transfers.hpp"
 #include "engine/platform/settings_store.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/texture.hpp"
 
 namespace engine {
 namespace {
@@ -72,6 +73,8 @@ bool Application::openWindow()
 
     if (m_options.noRender) {
         m_renderer = Renderer::createNull(width, height);
+        // Nothing is drawn: pictures need their sizes, not their pixels.
+        Texture::setDecodesPixels(false);
         return true;
     }
 
@@ -125,6 +128,7 @@ void Application::closeWindow()
 {
     m_platform->input.closeControllers();
     m_renderer.reset();
+    Texture::setDecodesPixels(true);
     if (m_platform->window) {
         SDL_DestroyWindow(m_platform->window);
         m_platform->window = nullptr;

@@ -4,6 +4,10 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/file_utils.hpp"
@@ -77,7 +81,45 @@ void bleedColourIntoTransparentPixels(uint8_t* rgba, int width, int height, int 
     }
 }
 
+// Whether files' pixels are decoded (Texture::setDecodesPixels); main thread only.
+bool g_decodesPixels = true;
+
+// The width and height of a PNG file from its header (the signature, then the IHDR chunk:
+// length, type, then width and height as big-endian 32-bit numbers); none for anything else.
+std::optional<std::pair<int, int>> pngSize(const std::string& path)
+{
+    constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    unsigned char header[24] = {};
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header) ||
+        std::memcmp(header, kSignature, sizeof kSignature) != 0 ||
+        std::memcmp(header + 12, "IHDR", 4) != 0) {
+        return std::nullopt;
+    }
+    const auto bigEndian = [&](int at) {
+        return (uint32_t(header[at]) << 24) | (uint32_t(header[at + 1]) << 16) |
+               (uint32_t(header[at + 2]) << 8) | uint32_t(header[at + 3]);
+    };
+    const uint32_t width = bigEndian(16);
+    const uint32_t height = bigEndian(20);
+    constexpr uint32_t kLargest = 1u << 20;
+    if (width == 0 || height == 0 || width > kLargest || height > kLargest) {
+        return std::nullopt;
+    }
+    return std::pair{int(width), int(height)};
+}
+
 }  // namespace
+
+void Texture::setDecodesPixels(bool decodes)
+{
+    g_decodesPixels = decodes;
+}
+
+bool Texture::decodesPixels()
+{
+    return g_decodesPixels;
+}
 
 RefPtr<Texture> Texture::createWithFile(const std::string& filename)
 {
@@ -85,6 +127,17 @@ RefPtr<Texture> Texture::createWithFile(const std::string& filename)
     if (fullPath.empty()) {
         SDL_Log("texture: %s not found", filename.c_str());
         return nullptr;
+    }
+    if (!g_decodesPixels) {
+        if (const std::optional<std::pair<int, int>> size = pngSize(fullPath)) {
+            RefPtr<Texture> texture = makeRef<Texture>([&](Texture& t) {
+                t.m_width = size->first;
+                t.m_height = size->second;
+                return true;
+            });
+            texture->m_path = fullPath;
+            return texture;
+        }
     }
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
     if (!loaded) {

@@ -22,6 +22,13 @@ class Texture : public Ref {
 public:
     // `filename` goes through FileUtils' search paths. Null when missing or undecodable.
     [[nodiscard]] static RefPtr<Texture> createWithFile(const std::string& filename);
+    // Whether textures made from files decode their pixels (the default). A program that draws
+    // nothing (--no-render) turns it off: a PNG file then gives a texture of the size its header
+    // says, without pixels, which is all that sprites, frames and layouts ask of it; the rest of
+    // the file is not read, so a PNG damaged past its header is not refused. Other files decode
+    // as ever.
+    static void setDecodesPixels(bool decodes);
+    static bool decodesPixels();
     // `rgba` holds width * height * 4 bytes, rows from the top. The bytes are copied.
     [[nodiscard]] static RefPtr<Texture> createWithPixels(const uint8_t* rgba, int width,
                                                           int height);
@@ -38,7 +45,8 @@ public:
     void setLinearFiltering(bool linear);
     bool isLinearFiltering() const { return m_linear; }
 
-    // The pixels as RGBA rows from the top (for tests and tools); null after release.
+    // The pixels as RGBA rows from the top (for tests and tools); null after release, and for a
+    // texture made while pixels were not decoded.
     const uint8_t* getPixels() const;
 
     // The SDL texture on `renderer`, uploading on first use. Null for the null renderer.

@@ -74,6 +74,26 @@ protected:
     std::string m_dir;
 };
 
+// A program that draws nothing reads a PNG's size from its header and keeps no pixels; any other
+// file decodes (or fails) as ever.
+TEST_F(TextureCacheTest, WithoutDecodingAPngGivesItsSizeAndNoPixels)
+{
+    ASSERT_TRUE(test::Canvas(5, 3, {1, 2, 3, 255}).savePng(m_dir + "/wide.png"));
+    Texture::setDecodesPixels(false);
+    const RefPtr<Texture> sized = Texture::createWithFile("wide.png");
+    const RefPtr<Texture> broken = Texture::createWithFile("not-a-picture.png");
+    Texture::setDecodesPixels(true);
+    ASSERT_TRUE(sized);
+    EXPECT_EQ(sized->getPixelsWide(), 5);
+    EXPECT_EQ(sized->getPixelsHigh(), 3);
+    EXPECT_EQ(sized->getPixels(), nullptr);
+    EXPECT_EQ(sized->getPath(), m_dir + "/wide.png");
+    EXPECT_FALSE(broken);
+    const RefPtr<Texture> decoded = Texture::createWithFile("wide.png");
+    ASSERT_TRUE(decoded);
+    EXPECT_NE(decoded->getPixels(), nullptr);
+}
+
 TEST_F(TextureCacheTest, LoadsOncePerFullPath)
 {
     Texture* a = cache()->addImage("a.png");
