@@ -24,16 +24,12 @@ namespace {
 engine::AppConfig programConfig()
 {
     engine::AppConfig config = AppDelegate::appConfig();
-    config.programOptions.push_back(
-        {autoplay_options::kAutoplayOption, "STRATEGY",
-         "let the bot play the run (with --stage): fair (the default), dash-only or idle; it "
-         "prints a JSON line at the end, and ends a headless run there",
-         false, autoplay_options::kFairName});
+    config.programOptions.push_back({autoplay_options::kAutoplayOption, "STRATEGY",
+                                     "the bot plays the run: fair (default), dash-only or idle",
+                                     false, autoplay_options::kFairName});
     config.programOptions.push_back(
         {autoplay_options::kPowerLevelsOption, "N|LIST",
-         "play with these power-up levels instead of the saved ones, for this run only: N for "
-         "all five, or speed=N,stamina=N,recovery=N,coin=N,jump=N (any of them)",
-         false});
+         "this run's levels, unsaved: N or speed=,stamina=,recovery=,coin=,jump=", false});
     return config;
 }
 
