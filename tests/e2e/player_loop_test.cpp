@@ -28,7 +28,12 @@ constexpr const char* kClearTalkTap = "150 560";      // anywhere on the clear's
 
 // An input script written as a player plays: each command some frames after the one before,
 // waits for what the screen shows (trace lines), and stretches of running with DASH held in
-// bursts and JUMP pressed at a steady beat.
+// bursts and JUMP pressed at a steady beat. This player cannot see: he presses at a rhythm, not
+// at the enemies and blocks in front of him, so whether his retry catches the target girl is a
+// matter of the stage and of every press before it (runs are exact for a seed and a script).
+// When a change to 1-1 makes him miss her, the test names "hud: first clear" as missing; find
+// a rhythm of run() that catches her again. That every sub-stage is fair to a player who sees
+// is the bot's proof, not this test's.
 class PlayerScript {
 public:
     PlayerScript& after(int frames, const std::string& command)
