@@ -426,11 +426,8 @@ Canvas dialogBackdrop()
     cairo_t* cr = canvas.cr();
     Pen pen(cr, palette::outlineWidthBold);
     drawPanelBody(pen, 6, 40, 628, 430, 44);
-    // The three lines' shelves and the total's band (layout y 338, 284, 230 and 152).
-    for (double layoutY : {338.0, 284.0, 230.0}) {
-        const double y = 480 - layoutY;
-        pen.fill(shapes::roundedRect(40, y - 23, 560, 46, 23), palette::white.withAlpha(0.8));
-    }
+    // The total's band (layout y 152). The three lines' shelves are pictures of their own
+    // under each line's caption, so a failed run's hidden target line leaves no empty shelf.
     const double totalY = 480 - 152;
     pen.fill(shapes::roundedRect(30, totalY - 36, 580, 72, 36), palette::pinkPale);
     pen.line({{60, totalY - 50}, {580, totalY - 50}}, 3, palette::pinkLight);
@@ -452,6 +449,15 @@ Canvas titleRibbon(const std::string& text, const Rgb& band, const Rgb& textOutl
     drawText(cr, text, 240, 54, title);
     drawSparkle(pen, 26, 22, 28, palette::yellow);
     drawSparkle(pen, 452, 26, 24, palette::white);
+    return canvas;
+}
+
+// The shelf a line of the dialog sits on, 560 x 46, the width of the dialog's inside.
+Canvas lineShelf()
+{
+    Canvas canvas(560, 46);
+    Pen pen(canvas.cr(), palette::outlineWidth);
+    pen.fill(shapes::roundedRect(0, 0, 560, 46, 23), palette::white.withAlpha(0.8));
     return canvas;
 }
 
@@ -684,6 +690,7 @@ void makeResultScreen(ContentWriter& out)
     sheet.add(
         "result_layer/girl_lost.png",
         titleRibbon("にげられた…", palette::skyDeep, palette::skyDeep.mix(palette::outline, 0.3)));
+    sheet.add("result_layer/bg_result_line.png", lineShelf());
     sheet.add("result_layer/item_small_girl.png",
               itemLabel(ItemIcon::Girl, "メロメロ女子", palette::pinkDeep));
     sheet.add("result_layer/item_target.png",

@@ -92,6 +92,12 @@ TEST_F(ResultTest, LayoutsHaveEveryChildTheScreenNames)
     for (const char* name : {L::kTargetItem, L::kHeartItem}) {
         EXPECT_NE(engine::findDescendantByName(dialog.get(), name), nullptr) << name;
     }
+    // Each line's shelf belongs to its caption: a failed run hides the target line and lifts
+    // the bonus line, and its shelf goes with it instead of staying behind empty.
+    for (const char* path :
+         {"item_small_girl/bg_line", "item_target/bg_line", "item_heart/bg_line"}) {
+        EXPECT_NE(engine::findNodeByPath(dialog.get(), path), nullptr) << path;
+    }
     EXPECT_NE(engine::findDescendantAs<engine::Sprite>(dialog.get(), L::kResultTitle), nullptr);
     EXPECT_NE(engine::findDescendantAs<engine::Button>(dialog.get(), L::kOkButton), nullptr);
 }
