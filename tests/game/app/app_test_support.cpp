@@ -22,6 +22,7 @@
 #include "game/save/quarn_user_default.hpp"
 #include "game/save/ud_manager.hpp"
 #include "host/bridge/host_bridge.hpp"
+#include "tests/support/test_output.hpp"
 
 namespace app_test {
 namespace {
@@ -44,16 +45,8 @@ void resetEverything()
 void AppTest::SetUp()
 {
     resetEverything();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) {
-        if (c == '/') {
-            c = '_';
-        }
-    }
-    const std::filesystem::path dir =
-        std::filesystem::path(PLIMBO_BINARY_DIR) / "test-output" / "game-app" / name;
-    std::filesystem::remove_all(dir);
+    const std::filesystem::path dir = test_support::freshTestOutputDirectory(
+        std::filesystem::path(PLIMBO_BINARY_DIR) / "test-output" / "game-app");
     std::filesystem::create_directories(dir / "data");
     m_dir = dir.string() + "/";
 

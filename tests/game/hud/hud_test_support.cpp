@@ -16,6 +16,7 @@
 #include "game/chara/sound_manager.hpp"
 #include "game/data/app_info.hpp"
 #include "host/bridge/host_bridge.hpp"
+#include "tests/support/test_output.hpp"
 
 namespace hud_test {
 namespace {
@@ -43,16 +44,8 @@ engine::EventDispatcher& events()
 void HudTest::SetUp()
 {
     resetEverything();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) {
-        if (c == '/') {
-            c = '_';
-        }
-    }
-    const std::filesystem::path dir =
-        std::filesystem::path(PLIMBO_BINARY_DIR) / "test-output" / "game-hud" / name;
-    std::filesystem::remove_all(dir);
+    const std::filesystem::path dir = test_support::freshTestOutputDirectory(
+        std::filesystem::path(PLIMBO_BINARY_DIR) / "test-output" / "game-hud");
     std::filesystem::create_directories(dir / "data");
     m_dir = dir.string() + "/";
 
